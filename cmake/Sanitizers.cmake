@@ -1,0 +1,5 @@
+if(DRONE_SANITIZE)
+  set(DRONE_SANITIZER_FLAGS -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_compile_options(${DRONE_SANITIZER_FLAGS})
+  add_link_options(-fsanitize=address,undefined)
+endif()
