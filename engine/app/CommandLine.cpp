@@ -1,0 +1,124 @@
+#include "engine/app/CommandLine.h"
+
+#include <cmath>
+#include <limits>
+
+#include <fmt/format.h>
+
+#include "engine/core/SettingTraits.h"
+
+namespace engine {
+
+std::string CommandLineHelp(const std::string& program) {
+  return fmt::format(
+      "Usage: {0} [options]\n"
+      "\n"
+      "A drone-flying game. Without options it opens a window and starts at the splash screen.\n"
+      "\n"
+      "Options:\n"
+      "  --help              show this help and exit\n"
+      "  --scene NAME        start in the scene NAME instead of the first scene\n"
+      "  --prefs FILE        keep the saved state in FILE instead of the user's data folder\n"
+      "  --seed N            seed every random source with N (0 to 4294967295): a run with\n"
+      "                      the same seed and script plays out the same\n"
+      "  --content DIR       also look for scenes and templates in DIR (searched first;\n"
+      "                      may be given more than once)\n"
+      "  --headless          run without window or sound, at a fixed frame time, printing\n"
+      "                      the log as 'log TEXT' lines (needs --scene or the start scene)\n"
+      "  --seconds S         headless: stop after S seconds of simulated time\n"
+      "  --frames N          headless: stop after N frames\n"
+      "  --fps F             headless: frames per simulated second (default 60)\n"
+      "  --script FILE       headless: play the timed commands in FILE\n"
+      "  --stats             print frame statistics at exit\n",
+      program);
+}
+
+namespace {
+
+struct Cursor {
+  const std::vector<std::string>& args;
+  std::size_t i = 0;
+  std::string error;
+
+  bool Value(const std::string& option, std::string& out) {
+    if (i + 1 >= args.size() || (args[i + 1].rfind("--", 0) == 0 && args[i + 1].size() > 2)) {
+      error = fmt::format("option {} needs a value", option);
+      return false;
+    }
+    out = args[++i];
+    return true;
+  }
+};
+
+}  // namespace
+
+CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
+  CommandLine options;
+  Cursor cursor{args, 0, {}};
+  auto fail = [](std::string message) { return CommandLineResult{std::nullopt, std::move(message)}; };
+  for (cursor.i = 0; cursor.i < args.size(); ++cursor.i) {
+    const std::string& arg = args[cursor.i];
+    std::string value;
+    if (arg == "--help" || arg == "-h") {
+      options.help = true;
+    } else if (arg == "--headless") {
+      options.headless = true;
+    } else if (arg == "--stats") {
+      options.stats = true;
+    } else if (arg == "--scene") {
+      if (!cursor.Value(arg, value)) return fail(cursor.error);
+      if (value.empty()) return fail("option --scene needs a scene name");
+      options.scene = value;
+    } else if (arg == "--seconds") {
+      if (!cursor.Value(arg, value)) return fail(cursor.error);
+      double s = 0.0;
+      if (!ParseNumber(value, s) || !std::isfinite(s) || s < 0.0) {
+        return fail(fmt::format("option --seconds: '{}' is not a number of seconds (0 or more)", value));
+      }
+      options.seconds = s;
+    } else if (arg == "--frames") {
+      if (!cursor.Value(arg, value)) return fail(cursor.error);
+      std::int64_t n = 0;
+      if (!ParseInteger(value, n) || n < 0) {
+        return fail(fmt::format("option --frames: '{}' is not a whole number of frames (0 or more)", value));
+      }
+      options.frames = n;
+    } else if (arg == "--fps") {
+      if (!cursor.Value(arg, value)) return fail(cursor.error);
+      double f = 0.0;
+      if (!ParseNumber(value, f) || !std::isfinite(f) || f < 1.0 || f > 10000.0) {
+        return fail(fmt::format("option --fps: '{}' is not a frame rate from 1 to 10000", value));
+      }
+      options.fps = f;
+    } else if (arg == "--script") {
+      if (!cursor.Value(arg, value)) return fail(cursor.error);
+      options.script = value;
+    } else if (arg == "--prefs") {
+      if (!cursor.Value(arg, value)) return fail(cursor.error);
+      if (value.empty()) return fail("option --prefs needs a file name");
+      options.prefs = value;
+    } else if (arg == "--seed") {
+      if (!cursor.Value(arg, value)) return fail(cursor.error);
+      std::int64_t n = 0;
+      if (!ParseInteger(value, n) || n < std::numeric_limits<std::int32_t>::min() ||
+          n > std::numeric_limits<std::uint32_t>::max()) {
+        return fail(fmt::format("option --seed: '{}' is not a 32-bit whole number", value));
+      }
+      options.seed = static_cast<std::uint32_t>(n);
+    } else if (arg == "--content") {
+      if (!cursor.Value(arg, value)) return fail(cursor.error);
+      options.contentDirs.emplace_back(value);
+    } else {
+      return fail(fmt::format("unknown option '{}' (see --help)", arg));
+    }
+  }
+  if (options.seconds && options.frames) return fail("give --seconds or --frames, not both");
+  if (!options.headless) {
+    if (options.seconds || options.frames || !options.script.empty()) {
+      return fail("--seconds, --frames and --script belong to --headless runs");
+    }
+  }
+  return CommandLineResult{options, {}};
+}
+
+}  // namespace engine

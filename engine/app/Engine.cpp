@@ -1,0 +1,65 @@
+#include "engine/app/Engine.h"
+
+#include <fmt/format.h>
+
+namespace engine {
+
+namespace {
+
+Services MakeServices(Log& log, Time& time, RandomSource& random, Input& input, PrefStore& prefs,
+                      SceneManager& scenes, Application& application) {
+  Services s;
+  s.log = &log;
+  s.time = &time;
+  s.random = &random;
+  s.input = &input;
+  s.prefs = &prefs;
+  s.scenes = &scenes;
+  s.application = &application;
+  return s;
+}
+
+}  // namespace
+
+Engine::Engine(EngineOptions options)
+    : options_(std::move(options)),
+      time_(options_.project.time,
+            options_.headless ? Time::WallClockKind::Virtual : Time::WallClockKind::Real),
+      prefs_([this](const std::string& line) { log_.Write(line); }),
+      renderer_(std::make_unique<NullRenderer>()),
+      audio_(std::make_unique<NullAudio>()),
+      services_(MakeServices(log_, time_, random_, input_, prefs_, scenes_, *this)),
+      scenes_(world_, log_),
+      world_(services_) {
+  if (options_.logSink) log_.SetSink(options_.logSink);
+  if (options_.seed) {
+    random_.Seed(*options_.seed);
+    UseDeterministicClockSeeds(*options_.seed);
+  }
+  for (const AxisDefinition& axis : options_.project.axes) input_.axes().Define(axis);
+  scenes_.SetContentRoots(options_.contentRoots);
+  scenes_.SetLayerNames(options_.project.layerNames);
+  prefs_.Open(options_.prefsFile.empty() ? PrefStore::DefaultPath() : options_.prefsFile);
+}
+
+Engine::~Engine() {
+  // Behaviours' OnDestroy may still write preferences; the store flushes when it goes.
+  world_.DestroyAllExceptSurvivors();
+  prefs_.EndFrame();
+  prefs_.Flush();
+  if (options_.seed) UseDeterministicClockSeeds(std::nullopt);
+}
+
+void Engine::OpenUrl(std::string_view url) {
+  if (urlOpener_ && !options_.headless) {
+    urlOpener_(url);
+  } else {
+    log_.Write(fmt::format("open URL: {}", url));
+  }
+}
+
+void Engine::SetFocus(bool focused) {
+  input_.Queue(InputEvent::FocusChange(focused));
+}
+
+}  // namespace engine

@@ -1,0 +1,94 @@
+#pragma once
+// The engine assembled: every service, the world, the scenes and the backends, and one frame
+// in the documented order (FrameLoop.cpp).
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Services.h"
+#include "engine/core/Time.h"
+#include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "engine/physics/PhysicsSystem.h"
+#include "engine/prefs/PrefStore.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/ProjectSettings.h"
+#include "engine/scene/SceneManager.h"
+
+namespace engine {
+
+struct EngineOptions {
+  bool headless = false;
+  ProjectSettings project;
+  std::vector<std::filesystem::path> contentRoots;
+  // The preference file; empty: the default place in the user's data folder.
+  std::filesystem::path prefsFile;
+  std::optional<std::uint32_t> seed;
+  Log::Sink logSink;
+};
+
+class Engine final : public Application {
+ public:
+  explicit Engine(EngineOptions options);
+  ~Engine() override;
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  // One frame of `unscaledSeconds` of real (or fixed) time.
+  void RunFrame(double unscaledSeconds);
+  // The window gained or lost focus: behaviours hear of it, audio pauses, keys are released.
+  void SetFocus(bool focused);
+
+  // Application
+  void Quit() override { quitRequested_ = true; }
+  void OpenUrl(std::string_view url) override;
+  bool headless() const override { return options_.headless; }
+  bool quitRequested() const { return quitRequested_; }
+
+  void SetRenderer(std::unique_ptr<Renderer> renderer) { renderer_ = std::move(renderer); }
+  void SetAudio(std::unique_ptr<AudioSystem> audio) { audio_ = std::move(audio); }
+  void SetPhysics(std::unique_ptr<PhysicsSystem> physics) { physics_ = std::move(physics); }
+  // Opens URLs in windowed runs (the platform layer sets it).
+  void SetUrlOpener(std::function<void(std::string_view)> opener) { urlOpener_ = std::move(opener); }
+
+  Log& log() { return log_; }
+  Time& time() { return time_; }
+  RandomSource& random() { return random_; }
+  Input& input() { return input_; }
+  PrefStore& prefs() { return prefs_; }
+  World& world() { return world_; }
+  SceneManager& scenes() { return scenes_; }
+  Renderer& renderer() { return *renderer_; }
+  AudioSystem& audio() { return *audio_; }
+  PhysicsSystem* physics() { return physics_.get(); }
+  const Services& services() const { return services_; }
+  const EngineOptions& options() const { return options_; }
+
+ private:
+  EngineOptions options_;
+  Log log_;
+  Time time_;
+  RandomSource random_;
+  Input input_;
+  PrefStore prefs_;
+  std::unique_ptr<Renderer> renderer_;
+  std::unique_ptr<AudioSystem> audio_;
+  std::unique_ptr<PhysicsSystem> physics_;
+  std::function<void(std::string_view)> urlOpener_;
+  Services services_;
+  // Only stores a reference to the world; declared first so the world can name it.
+  SceneManager scenes_;
+  // Declared after the services it uses, so it is destroyed (calling OnDestroy) before them.
+  World world_;
+  bool quitRequested_ = false;
+  bool audioPausedByFocus_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,78 @@
+// One frame, in this order. Every part of the engine and the game relies on it.
+//
+//  1. Time       the frame's length is fixed: frame time (scaled), unscaled time, wall clock.
+//  2. Input      events queued since the last frame are applied: held / went down / went up,
+//                named axes (smoothed on unscaled time), touches, this frame's GUI key events.
+//                Focus changes reach behaviours here.
+//  3. Starts     components that came to life since the last pass run OnStart.
+//  4. Physics    as many fixed steps as scaled time allows (none at time scale 0): each step
+//                runs OnPhysicsStep, syncs moved transforms to bodies, steps the simulation and
+//                hands out its contacts. Starts again, for anything a step created.
+//  5. Update     OnFrame.
+//  6. Timers     scheduled calls, then timed sequences, on game time (held at time scale 0).
+//  7. Late       OnLateFrame.
+//  8. GUI        for each key event of the frame: a layout pass and the event; then a final
+//                layout and repaint pass (OnGuiEvent).
+//  9. Destroy    objects and components marked during the frame (or come due) are destroyed.
+// 10. Scene      a scene load requested during the frame replaces the scene.
+// 11. Prefs      changed preferences are handed to the writer (one write per frame at most).
+// 12. Output     audio update, then rendering.
+
+#include "engine/app/Engine.h"
+#include "engine/core/GuiEvent.h"
+
+namespace engine {
+
+void Engine::RunFrame(double unscaledSeconds) {
+  time_.BeginFrame(unscaledSeconds);
+
+  input_.BeginFrame(time_.unscaledDeltaTime());
+  for (bool focused : input_.focusChanges()) {
+    if (!focused && !audio_->paused()) {
+      audio_->SetPaused(true);
+      audioPausedByFocus_ = true;
+    } else if (focused && audioPausedByFocus_) {
+      audio_->SetPaused(false);
+      audioPausedByFocus_ = false;
+    }
+    world_.RunFocusChanged(focused);
+  }
+
+  world_.RunPendingStarts();
+
+  const int steps = time_.TakePhysicsSteps();
+  for (int i = 0; i < steps; ++i) {
+    world_.RunPhysicsStep();
+    if (physics_) {
+      physics_->SyncFromTransforms(world_);
+      physics_->Step(time_.fixedDeltaTime());
+      physics_->DispatchContacts(world_);
+    }
+    world_.RunPendingStarts();
+  }
+
+  world_.RunFrameUpdate();
+  world_.RunScheduledAndSequences();
+  world_.RunLateUpdate();
+
+  GuiEvent layout;
+  layout.type = GuiEvent::Type::Layout;
+  for (const GuiEvent& event : input_.guiEvents()) {
+    world_.RunGuiEvent(layout);
+    world_.RunGuiEvent(event);
+  }
+  world_.RunGuiEvent(layout);
+  GuiEvent repaint;
+  repaint.type = GuiEvent::Type::Repaint;
+  world_.RunGuiEvent(repaint);
+
+  world_.ProcessDestroyed();
+  scenes_.ProcessPendingLoad();
+  prefs_.EndFrame();
+
+  audio_->Update(world_);
+  renderer_->RenderFrame(world_);
+  time_.EndFrame();
+}
+
+}  // namespace engine

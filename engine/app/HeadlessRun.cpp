@@ -1,0 +1,125 @@
+#include "engine/app/HeadlessRun.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include <fmt/format.h>
+
+#include "engine/app/Script.h"
+#include "engine/app/ScriptExecutor.h"
+
+namespace engine {
+
+namespace {
+
+void Print(std::string_view text) {
+  std::fwrite(text.data(), 1, text.size(), stdout);
+  std::fputc('\n', stdout);
+}
+
+double Percentile(std::vector<double> values, double p) {
+  if (values.empty()) return 0.0;
+  std::sort(values.begin(), values.end());
+  const double rank = p * static_cast<double>(values.size() - 1);
+  const std::size_t low = static_cast<std::size_t>(std::floor(rank));
+  const std::size_t high = std::min(low + 1, values.size() - 1);
+  return values[low] + (values[high] - values[low]) * (rank - static_cast<double>(low));
+}
+
+}  // namespace
+
+int RunHeadless(const CommandLine& options, EngineOptions engineOptions) {
+  engineOptions.headless = true;
+  engineOptions.logSink = [](std::string_view line) { Print(fmt::format("log {}", line)); };
+  Engine engine(std::move(engineOptions));
+
+  std::optional<Script> script;
+  if (!options.script.empty()) {
+    std::ifstream in(options.script, std::ios::binary);
+    if (!in) {
+      std::fprintf(stderr, "%s: the script cannot be read\n", options.script.string().c_str());
+      return 2;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    ScriptEnvironment env;
+    env.axisExists = [&engine](std::string_view axis) { return engine.input().axes().Has(axis); };
+    env.sceneExists = [&engine](std::string_view scene) { return engine.scenes().SceneExists(scene); };
+    std::string error;
+    script = ParseScript(text.str(), options.script.string(), env, error);
+    if (!script) {
+      std::fprintf(stderr, "%s\n", error.c_str());
+      return 2;
+    }
+  }
+
+  const std::string scene =
+      options.scene.empty() ? engine.options().project.startScene : options.scene;
+  std::vector<std::string> errors;
+  if (!engine.scenes().LoadNow(scene, &errors)) {
+    for (const std::string& e : errors) std::fprintf(stderr, "%s\n", e.c_str());
+    return 2;
+  }
+
+  ScriptExecutor executor(engine, script ? script->file : std::string(), Print);
+  const std::vector<ScriptCommand> noCommands;
+  const std::vector<ScriptCommand>& commands = script ? script->commands : noCommands;
+  std::size_t next = 0;
+  constexpr double kEpsilon = 1e-9;
+
+  // Runs every command due by `now`; false when the run must stop (quit or error).
+  int exitCode = 0;
+  bool stop = false;
+  auto runDue = [&](double now) {
+    while (!stop && next < commands.size() && commands[next].time <= now + kEpsilon) {
+      const ScriptExecutor::Outcome outcome = executor.Execute(commands[next++]);
+      if (outcome == ScriptExecutor::Outcome::Quit) stop = true;
+      if (outcome == ScriptExecutor::Outcome::Error) {
+        stop = true;
+        exitCode = 2;
+      }
+    }
+  };
+
+  const double dt = 1.0 / options.fps;
+  const bool limited = options.seconds || options.frames;
+  std::vector<double> frameMs;
+  using Clock = std::chrono::steady_clock;
+  const auto wallStart = Clock::now();
+  long long frame = 0;
+  for (;; ++frame) {
+    const double frameStart = static_cast<double>(frame) * dt;
+    if (options.frames && frame >= *options.frames) break;
+    if (options.seconds && frameStart >= *options.seconds - kEpsilon) break;
+    const auto begin = Clock::now();
+    runDue(frameStart);
+    if (stop) break;
+    if (!limited && next >= commands.size()) break;  // the script has played out
+    engine.RunFrame(dt);
+    frameMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - begin).count());
+    if (engine.quitRequested()) break;
+  }
+  // Commands due exactly at the end of a limited run still run.
+  if (!stop && limited) runDue(static_cast<double>(frame) * dt);
+  if (!stop && next < commands.size()) {
+    std::fprintf(stderr, "%s: %zu command(s) after the end of the run did not run\n",
+                 script->file.c_str(), commands.size() - next);
+  }
+  const double wallSeconds = std::chrono::duration<double>(Clock::now() - wallStart).count();
+
+  if (options.stats) {
+    Print(fmt::format("stats frames={} sim_s={:.3f} wall_s={:.3f} frame_ms_p50={:.3f} "
+                      "frame_ms_p99={:.3f} frame_ms_max={:.3f}",
+                      frameMs.size(), static_cast<double>(frameMs.size()) * dt, wallSeconds,
+                      Percentile(frameMs, 0.5), Percentile(frameMs, 0.99),
+                      frameMs.empty() ? 0.0 : *std::max_element(frameMs.begin(), frameMs.end())));
+  }
+  std::fflush(stdout);
+  return exitCode;
+}
+
+}  // namespace engine

@@ -1,0 +1,65 @@
+#include "engine/app/Main.h"
+
+#include <cstdio>
+#include <system_error>
+
+#include "engine/app/CommandLine.h"
+#include "engine/app/HeadlessRun.h"
+#include "engine/app/WindowedRun.h"
+
+namespace engine {
+
+int RunMain(int argc, char** argv, const ProgramInfo& program) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  CommandLineResult parsed = ParseCommandLine(args);
+  if (!parsed.options) {
+    std::fprintf(stderr, "%s: %s\n", program.name.c_str(), parsed.error.c_str());
+    return 2;
+  }
+  const CommandLine& options = *parsed.options;
+  if (options.help) {
+    std::fputs(CommandLineHelp(program.name).c_str(), stdout);
+    return 0;
+  }
+
+  EngineOptions engineOptions;
+  engineOptions.contentRoots = options.contentDirs;
+  engineOptions.contentRoots.push_back(program.builtInContent);
+  engineOptions.prefsFile = options.prefs;
+  engineOptions.seed = options.seed;
+  for (const auto& dir : options.contentDirs) {
+    std::error_code ec;
+    if (!std::filesystem::is_directory(dir, ec)) {
+      std::fprintf(stderr, "%s: --content %s: no such folder\n", program.name.c_str(),
+                   dir.string().c_str());
+      return 2;
+    }
+  }
+
+  // The project settings come from the first content folder that has them.
+  std::filesystem::path projectFile;
+  for (const auto& root : engineOptions.contentRoots) {
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(root / "project.toml", ec)) {
+      projectFile = root / "project.toml";
+      break;
+    }
+  }
+  if (projectFile.empty()) {
+    std::fprintf(stderr, "%s: no project.toml in the content folders (built-in: %s)\n",
+                 program.name.c_str(), program.builtInContent.string().c_str());
+    return 2;
+  }
+  std::vector<std::string> errors;
+  std::optional<ProjectSettings> project = ReadProjectSettings(projectFile, errors);
+  if (!project) {
+    for (const std::string& e : errors) std::fprintf(stderr, "%s\n", e.c_str());
+    return 2;
+  }
+  engineOptions.project = std::move(*project);
+
+  if (options.headless) return RunHeadless(options, std::move(engineOptions));
+  return RunWindowed(options, std::move(engineOptions));
+}
+
+}  // namespace engine

@@ -1,0 +1,290 @@
+#include "engine/app/Script.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include <fmt/format.h>
+
+#include "engine/core/Reflection.h"
+#include "engine/core/SettingTraits.h"
+
+namespace engine {
+
+bool SplitScriptLine(std::string_view line, std::vector<std::string>& words, std::string& error) {
+  words.clear();
+  std::size_t i = 0;
+  while (i < line.size()) {
+    const char c = line[i];
+    if (c == ' ' || c == '\t' || c == '\r') {
+      ++i;
+      continue;
+    }
+    if (c == '#') break;
+    std::string word;
+    if (c == '"') {
+      ++i;
+      bool closed = false;
+      while (i < line.size()) {
+        const char d = line[i++];
+        if (d == '"') {
+          closed = true;
+          break;
+        }
+        if (d == '\\' && i < line.size() && (line[i] == '"' || line[i] == '\\')) {
+          word += line[i++];
+        } else {
+          word += d;
+        }
+      }
+      if (!closed) {
+        error = "unterminated double quote";
+        return false;
+      }
+    } else {
+      while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r') word += line[i++];
+    }
+    words.push_back(std::move(word));
+  }
+  return true;
+}
+
+namespace {
+
+class LineParser {
+ public:
+  LineParser(const std::vector<std::string>& words, const ScriptEnvironment& env)
+      : w_(words), env_(env) {}
+
+  // Fills `cmd` from the words after "at T"; returns an error text on failure.
+  std::optional<std::string> Parse(ScriptCommand& cmd) {
+    if (w_.size() < 3) return std::string("expected 'at TIME COMMAND ...'");
+    const std::string& verb = w_[2];
+    if (verb == "key") return Key(cmd);
+    if (verb == "axis") return Axis(cmd);
+    if (verb == "joystick") return Joystick(cmd);
+    if (verb == "call") return Call(cmd);
+    if (verb == "set") return Set(cmd);
+    if (verb == "print") return Print(cmd);
+    if (verb == "pref") return Pref(cmd);
+    if (verb == "prefs") return Bare(cmd, ScriptCommand::Kind::Prefs, "prefs");
+    if (verb == "load") return Load(cmd);
+    if (verb == "quit") return Bare(cmd, ScriptCommand::Kind::Quit, "quit");
+    return fmt::format("unknown command '{}' (commands: key, axis, joystick, call, set, print, "
+                       "pref, prefs, load, quit)",
+                       verb);
+  }
+
+ private:
+  // Number of words after the verb.
+  bool Arity(std::size_t n) const { return w_.size() == 3 + n; }
+  // A command without arguments.
+  std::optional<std::string> Bare(ScriptCommand& cmd, ScriptCommand::Kind kind, const char* usage) {
+    if (!Arity(0)) return Usage(usage);
+    cmd.kind = kind;
+    return std::nullopt;
+  }
+  static std::optional<std::string> Usage(const char* usage) {
+    return fmt::format("usage: at TIME {}", usage);
+  }
+
+  static bool Float(const std::string& text, float& out) {
+    double d = 0.0;
+    if (!ParseNumber(text, d) || !std::isfinite(d)) return false;
+    out = static_cast<float>(d);
+    return true;
+  }
+
+  std::optional<std::string> Key(ScriptCommand& cmd) {
+    if (!Arity(2) || (w_[3] != "down" && w_[3] != "up")) return Usage("key down|up NAME");
+    auto key = KeyFromName(w_[4]);
+    if (!key) return fmt::format("unknown key name '{}'", w_[4]);
+    cmd.kind = w_[3] == "down" ? ScriptCommand::Kind::KeyDown : ScriptCommand::Kind::KeyUp;
+    cmd.key = *key;
+    return std::nullopt;
+  }
+
+  std::optional<std::string> Axis(ScriptCommand& cmd) {
+    if (!Arity(2)) return Usage("axis NAME VALUE");
+    if (env_.axisExists && !env_.axisExists(w_[3])) return fmt::format("unknown axis '{}'", w_[3]);
+    if (!Float(w_[4], cmd.numbers[0])) return fmt::format("axis value '{}' is not a number", w_[4]);
+    cmd.kind = ScriptCommand::Kind::Axis;
+    cmd.text = w_[3];
+    return std::nullopt;
+  }
+
+  std::optional<std::string> Joystick(ScriptCommand& cmd) {
+    if (!Arity(3)) return Usage("joystick OBJECT H V");
+    if (!Float(w_[4], cmd.numbers[0]) || !Float(w_[5], cmd.numbers[1])) {
+      return std::string("joystick values must be numbers");
+    }
+    cmd.kind = ScriptCommand::Kind::Joystick;
+    cmd.object = w_[3];
+    return std::nullopt;
+  }
+
+  // TYPE.MEMBER, with TYPE registered.
+  std::optional<std::string> Member(const std::string& word, ScriptCommand& cmd) {
+    const std::size_t dot = word.rfind('.');
+    if (dot == std::string::npos || dot == 0 || dot + 1 == word.size()) {
+      return fmt::format("expected TYPE.NAME, got '{}'", word);
+    }
+    const std::string typeName = word.substr(0, dot);
+    cmd.type = TypeRegistry::Global().Find(typeName);
+    if (!cmd.type) return fmt::format("unknown type '{}'", typeName);
+    cmd.member = word.substr(dot + 1);
+    return std::nullopt;
+  }
+
+  std::optional<std::string> Call(ScriptCommand& cmd) {
+    if (w_.size() < 5) return Usage("call OBJECT TYPE.OPERATION [ARG...]");
+    cmd.object = w_[3];
+    if (auto error = Member(w_[4], cmd)) return error;
+    const std::size_t arity = w_.size() - 5;
+    if (!cmd.type->FindOperation(cmd.member, arity)) {
+      if (const OperationInfo* other = cmd.type->FindOperation(cmd.member)) {
+        return fmt::format("{}.{} takes {} argument(s), got {}", cmd.type->name, cmd.member,
+                           other->arity(), arity);
+      }
+      return fmt::format("{} has no operation '{}'", cmd.type->name, cmd.member);
+    }
+    for (std::size_t i = 5; i < w_.size(); ++i) cmd.args.push_back(Value::String(w_[i]));
+    cmd.kind = ScriptCommand::Kind::Call;
+    return std::nullopt;
+  }
+
+  std::optional<std::string> Set(ScriptCommand& cmd) {
+    if (w_.size() < 6) return Usage("set OBJECT position X Y Z | set OBJECT active 0|1 | set OBJECT TYPE.FIELD VALUE");
+    cmd.object = w_[3];
+    if (w_[4] == "position") {
+      if (!Arity(5)) return Usage("set OBJECT position X Y Z");
+      for (int i = 0; i < 3; ++i) {
+        if (!Float(w_[static_cast<std::size_t>(5 + i)], cmd.numbers[i])) {
+          return fmt::format("position coordinate '{}' is not a number", w_[static_cast<std::size_t>(5 + i)]);
+        }
+      }
+      cmd.kind = ScriptCommand::Kind::SetPosition;
+      return std::nullopt;
+    }
+    if (w_[4] == "active") {
+      if (!Arity(3) || (w_[5] != "0" && w_[5] != "1")) return Usage("set OBJECT active 0|1");
+      cmd.kind = ScriptCommand::Kind::SetActive;
+      cmd.flag = w_[5] == "1";
+      return std::nullopt;
+    }
+    if (!Arity(3)) return Usage("set OBJECT TYPE.FIELD VALUE");
+    if (auto error = Member(w_[4], cmd)) return error;
+    if (!cmd.type->FindField(cmd.member)) {
+      return fmt::format("{} has no field '{}'", cmd.type->name, cmd.member);
+    }
+    cmd.args.push_back(Value::String(w_[5]));
+    cmd.kind = ScriptCommand::Kind::SetField;
+    return std::nullopt;
+  }
+
+  std::optional<std::string> Print(ScriptCommand& cmd) {
+    if (Arity(1)) {
+      cmd.kind = ScriptCommand::Kind::Print;
+      cmd.object = w_[3];
+      return std::nullopt;
+    }
+    if (!Arity(2)) return Usage("print OBJECT [TYPE.FIELD]");
+    cmd.object = w_[3];
+    if (auto error = Member(w_[4], cmd)) return error;
+    if (!cmd.type->FindField(cmd.member)) {
+      return fmt::format("{} has no field '{}'", cmd.type->name, cmd.member);
+    }
+    cmd.kind = ScriptCommand::Kind::PrintField;
+    return std::nullopt;
+  }
+
+  std::optional<std::string> Pref(ScriptCommand& cmd) {
+    if (w_.size() >= 4 && w_[3] == "clear" && Arity(1)) {
+      cmd.kind = ScriptCommand::Kind::PrefClear;
+      return std::nullopt;
+    }
+    if (w_.size() >= 4 && w_[3] == "delete" && Arity(2)) {
+      cmd.kind = ScriptCommand::Kind::PrefDelete;
+      cmd.text = w_[4];
+      return std::nullopt;
+    }
+    if (!Arity(4) || w_[3] != "set") return Usage("pref set KEY int|float VALUE | pref delete KEY | pref clear");
+    cmd.text = w_[4];
+    if (w_[5] == "int") {
+      std::int64_t i = 0;
+      if (!ParseInteger(w_[6], i) || i < std::numeric_limits<std::int32_t>::min() ||
+          i > std::numeric_limits<std::int32_t>::max()) {
+        return fmt::format("'{}' is not a 32-bit whole number", w_[6]);
+      }
+      cmd.intValue = static_cast<std::int32_t>(i);
+    } else if (w_[5] == "float") {
+      double d = 0.0;
+      if (!ParseNumber(w_[6], d)) return fmt::format("'{}' is not a number", w_[6]);
+      cmd.numbers[0] = static_cast<float>(d);
+      cmd.flag = true;
+    } else {
+      return fmt::format("pref type must be int or float, got '{}'", w_[5]);
+    }
+    cmd.kind = ScriptCommand::Kind::PrefSet;
+    return std::nullopt;
+  }
+
+  std::optional<std::string> Load(ScriptCommand& cmd) {
+    if (!Arity(1)) return Usage("load SCENE");
+    if (env_.sceneExists && !env_.sceneExists(w_[3])) return fmt::format("unknown scene '{}'", w_[3]);
+    cmd.kind = ScriptCommand::Kind::Load;
+    cmd.text = w_[3];
+    return std::nullopt;
+  }
+
+  const std::vector<std::string>& w_;
+  const ScriptEnvironment& env_;
+};
+
+}  // namespace
+
+std::optional<Script> ParseScript(std::string_view text, const std::string& file,
+                                  const ScriptEnvironment& environment, std::string& error) {
+  Script script;
+  script.file = file;
+  int lineNumber = 0;
+  std::size_t start = 0;
+  std::vector<std::string> words;
+  while (start <= text.size()) {
+    const std::size_t end = text.find('\n', start);
+    const std::string_view line =
+        text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+    ++lineNumber;
+    std::string problem;
+    if (!SplitScriptLine(line, words, problem)) {
+      error = fmt::format("{}:{}: {}", file, lineNumber, problem);
+      return std::nullopt;
+    }
+    if (!words.empty()) {
+      ScriptCommand cmd;
+      cmd.line = lineNumber;
+      double t = 0.0;
+      std::optional<std::string> failure;
+      if (words[0] != "at" || words.size() < 2) {
+        failure = "expected 'at TIME COMMAND ...'";
+      } else if (!ParseNumber(words[1], t) || !std::isfinite(t) || t < 0.0) {
+        failure = fmt::format("'{}' is not a time in seconds (0 or more)", words[1]);
+      } else {
+        cmd.time = t;
+        failure = LineParser(words, environment).Parse(cmd);
+      }
+      if (failure) {
+        error = fmt::format("{}:{}: {}", file, lineNumber, *failure);
+        return std::nullopt;
+      }
+      script.commands.push_back(std::move(cmd));
+    }
+    if (end == std::string_view::npos) break;
+    start = end + 1;
+  }
+  std::stable_sort(script.commands.begin(), script.commands.end(),
+                   [](const ScriptCommand& a, const ScriptCommand& b) { return a.time < b.time; });
+  return script;
+}
+
+}  // namespace engine

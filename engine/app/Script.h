@@ -1,0 +1,71 @@
+#pragma once
+// Scripts for the headless runner: a journal of timed input and commands.
+//
+//   # comment
+//   at 0.5 key down Space
+//   at 2 axis Vertical 0.75
+//   at 2 joystick "Left Joystick" 0 1
+//   at 3 call Drone DroneController.ToggleHover
+//   at 3 set Drone position 0 10 0
+//   at 3 set "Button Hover" active 0
+//   at 4 print Drone
+//   at 4 print Drone DroneController.isHovering
+//   at 5 pref set Credits int 100
+//   at 5 prefs
+//   at 6 load "Main Menu"
+//   at 9 quit
+//
+// T is unscaled time in seconds; a command runs before the first frame that starts at or after
+// T. Names with blanks go in double quotes (\" and \\ escape inside them).
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Value.h"
+#include "engine/input/KeyCodes.h"
+
+namespace engine {
+
+class TypeInfo;
+
+struct ScriptCommand {
+  enum class Kind {
+    KeyDown, KeyUp, Axis, Joystick, Call, SetPosition, SetActive, SetField,
+    Print, PrintField, PrefSet, PrefDelete, PrefClear, Prefs, Load, Quit
+  };
+  Kind kind = Kind::Quit;
+  double time = 0.0;
+  int line = 0;
+  std::string object;              // the scene object named by the command
+  const TypeInfo* type = nullptr;  // call / field commands
+  std::string member;              // operation or field name
+  std::vector<Value> args;         // call arguments, field value (as text)
+  KeyCodeValue key = 0;
+  std::string text;                // axis name, pref key, scene name
+  float numbers[3] = {0.0f, 0.0f, 0.0f};
+  bool flag = false;               // set active: the value; pref set: true for float
+  std::int32_t intValue = 0;
+};
+
+struct Script {
+  std::string file;
+  std::vector<ScriptCommand> commands;  // sorted by time, file order within a time
+};
+
+struct ScriptEnvironment {
+  std::function<bool(std::string_view axis)> axisExists;
+  std::function<bool(std::string_view scene)> sceneExists;
+};
+
+// Errors are "FILE:LINE: message".
+std::optional<Script> ParseScript(std::string_view text, const std::string& file,
+                                  const ScriptEnvironment& environment, std::string& error);
+
+// Splits a line into words, honouring double quotes; false on an unterminated quote.
+bool SplitScriptLine(std::string_view line, std::vector<std::string>& words, std::string& error);
+
+}  // namespace engine

@@ -1,0 +1,174 @@
+#include "engine/app/ScriptExecutor.h"
+
+#include <cstdio>
+
+#include <fmt/format.h>
+
+#include "engine/app/Engine.h"
+#include "engine/core/Reflection.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/SettingTraits.h"
+#include "engine/input/OnScreenJoystick.h"
+
+namespace engine {
+
+namespace {
+
+// Three decimals, without "-0.000".
+std::string Fixed(float value) {
+  std::string text = fmt::format("{:.3f}", value);
+  if (text == "-0.000") text = "0.000";
+  return text;
+}
+
+std::string Triple(Vec3 v) { return fmt::format("({},{},{})", Fixed(v.x), Fixed(v.y), Fixed(v.z)); }
+
+// Euler angles near 360 print as 0, like the angles they are.
+std::string Angles(Vec3 v) {
+  std::string out = "(";
+  for (int i = 0; i < 3; ++i) {
+    std::string text = Fixed(v[i]);
+    if (text == "360.000") text = "0.000";
+    out += (i ? "," : "") + text;
+  }
+  return out + ")";
+}
+
+// Script `set` resolves object references in the running world at once.
+class WorldContext final : public LoadContext {
+ public:
+  explicit WorldContext(World& world) : world_(world) {}
+  bool dryRun() const override { return false; }
+  std::optional<std::string> ReferObject(std::string_view name,
+                                         std::function<void(SceneObject*)> assign) override {
+    SceneObject* object = world_.FindAny(name);
+    if (!object) return fmt::format("no object '{}'", name);
+    assign(object);
+    return std::nullopt;
+  }
+  std::optional<std::string> CheckTemplate(std::string_view) override { return std::nullopt; }
+  std::optional<std::string> CheckAsset(std::string_view, std::string_view) override { return std::nullopt; }
+
+ private:
+  World& world_;
+};
+
+}  // namespace
+
+ScriptExecutor::ScriptExecutor(Engine& engine, std::string file, Output output)
+    : engine_(engine), file_(std::move(file)), output_(std::move(output)) {}
+
+std::string ScriptExecutor::DescribeObjectState(const SceneObject& object) {
+  const Transform& t = object.transform();
+  std::string line = fmt::format("object {} active={} pos={} euler={}", object.name(),
+                                 object.activeInHierarchy() ? 1 : 0, Triple(t.position()),
+                                 Angles(t.eulerAngles()));
+  if (const auto* body = object.GetComponent<PhysicsBody>()) line += " vel=" + Triple(body->velocity());
+  return line;
+}
+
+ScriptExecutor::Outcome ScriptExecutor::Fail(const ScriptCommand& command,
+                                             const std::string& message) const {
+  std::fprintf(stderr, "%s:%d: %s\n", file_.c_str(), command.line, message.c_str());
+  return Outcome::Error;
+}
+
+SceneObject* ScriptExecutor::Object(const ScriptCommand& command) const {
+  return engine_.world().FindAny(command.object);
+}
+
+ScriptExecutor::Outcome ScriptExecutor::Execute(const ScriptCommand& c) {
+  using Kind = ScriptCommand::Kind;
+  const bool needsObject = c.kind == Kind::Joystick || c.kind == Kind::Call ||
+                           c.kind == Kind::SetPosition || c.kind == Kind::SetActive ||
+                           c.kind == Kind::SetField || c.kind == Kind::Print ||
+                           c.kind == Kind::PrintField;
+  SceneObject* object = needsObject ? Object(c) : nullptr;
+  if (needsObject && !object) {
+    return Fail(c, fmt::format("no object '{}' in scene '{}'", c.object, engine_.scenes().currentScene()));
+  }
+  Component* component = nullptr;
+  if (c.type) {
+    component = object->GetComponent(*c.type);
+    if (!component) return Fail(c, fmt::format("object '{}' has no {}", c.object, c.type->name));
+  }
+
+  switch (c.kind) {
+    case Kind::KeyDown:
+      engine_.input().Queue(InputEvent::KeyDown(c.key));
+      break;
+    case Kind::KeyUp:
+      engine_.input().Queue(InputEvent::KeyUp(c.key));
+      break;
+    case Kind::Axis:
+      engine_.input().Queue(InputEvent::Hold(c.text, c.numbers[0]));
+      break;
+    case Kind::Joystick: {
+      auto* joystick = object->GetComponent<OnScreenJoystick>();
+      if (!joystick) return Fail(c, fmt::format("object '{}' has no OnScreenJoystick", c.object));
+      joystick->SetValue({c.numbers[0], c.numbers[1]});
+      break;
+    }
+    case Kind::Call: {
+      const OperationInfo* op = c.type->FindOperation(c.member, c.args.size());
+      if (auto error = op->invoke(*component, c.args)) {
+        return Fail(c, fmt::format("{}.{}: {}", c.type->name, c.member, *error));
+      }
+      break;
+    }
+    case Kind::SetPosition:
+      object->transform().SetPosition({c.numbers[0], c.numbers[1], c.numbers[2]});
+      break;
+    case Kind::SetActive:
+      object->SetActive(c.flag);
+      break;
+    case Kind::SetField: {
+      WorldContext context(engine_.world());
+      if (auto error = c.type->FindField(c.member)->assign(*component, c.args.front(), context)) {
+        return Fail(c, fmt::format("{}.{}: {}", c.type->name, c.member, *error));
+      }
+      break;
+    }
+    case Kind::Print:
+      output_(DescribeObjectState(*object));
+      break;
+    case Kind::PrintField:
+      output_(fmt::format("field {} {}.{} = {}", object->name(), c.type->name, c.member,
+                          c.type->FindField(c.member)->describe(*component)));
+      break;
+    case Kind::PrefSet:
+      if (c.flag) {
+        engine_.prefs().SetFloat(c.text, c.numbers[0]);
+      } else {
+        engine_.prefs().SetInt(c.text, c.intValue);
+      }
+      break;
+    case Kind::PrefDelete:
+      engine_.prefs().DeleteKey(c.text);
+      break;
+    case Kind::PrefClear:
+      engine_.prefs().DeleteAll();
+      break;
+    case Kind::Prefs:
+      for (const PrefStore::Entry& e : engine_.prefs().Entries()) {
+        if (e.type == PrefStore::Type::Int) {
+          output_(fmt::format("pref {} int {}", e.key, e.intValue));
+        } else {
+          output_(fmt::format("pref {} float {}", e.key, DescribeFloat(e.floatValue)));
+        }
+      }
+      break;
+    case Kind::Load: {
+      std::vector<std::string> errors;
+      if (!engine_.scenes().LoadNow(c.text, &errors)) {
+        return Fail(c, fmt::format("scene '{}' could not be loaded", c.text));
+      }
+      break;
+    }
+    case Kind::Quit:
+      return Outcome::Quit;
+  }
+  return Outcome::Continue;
+}
+
+}  // namespace engine

@@ -1,0 +1,37 @@
+#pragma once
+// The engine services a component reaches through its world. The application that runs the
+// engine fills every pointer; tests fill the ones they need.
+
+#include <string_view>
+
+namespace engine {
+
+class Input;
+class Log;
+class PrefStore;
+class RandomSource;
+class SceneManager;
+class Time;
+
+// Services of the running program that the game may ask for.
+class Application {
+ public:
+  virtual ~Application() = default;
+  // Ends the program after the current frame.
+  virtual void Quit() = 0;
+  // Opens an address in the player's browser (logged instead when running headless).
+  virtual void OpenUrl(std::string_view url) = 0;
+  virtual bool headless() const = 0;
+};
+
+struct Services {
+  Log* log = nullptr;
+  Time* time = nullptr;
+  RandomSource* random = nullptr;
+  Input* input = nullptr;
+  PrefStore* prefs = nullptr;
+  SceneManager* scenes = nullptr;
+  Application* application = nullptr;
+};
+
+}  // namespace engine

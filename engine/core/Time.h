@@ -1,0 +1,66 @@
+#pragma once
+// Time as behaviours see it. The frame loop advances it; nothing here reads a clock except the
+// real wall clock, which only debounces use.
+//
+// - Frame time: the length of this frame in game time (unscaled frame time x time scale).
+// - Physics step: fixed length (a project setting); steps run while scaled time accumulates, so
+//   a time scale of 0 stops them.
+// - Game time: the sum of scaled frame times; scheduled calls and timed sequences wait on it.
+// - Unscaled time: the sum of real frame times (fixed per frame under the headless runner).
+// - Wall clock: seconds for debounces; the real steady clock in play, a virtual clock advanced by
+//   the unscaled frame time under the headless runner.
+
+#include <cstdint>
+
+namespace engine {
+
+struct TimeSettings {
+  double physicsStep = 0.02;
+  // Longer frames (a hitch, a debugger stop) count as this long, so physics never spirals.
+  double maxFrameTime = 1.0 / 3.0;
+};
+
+class Time {
+ public:
+  enum class WallClockKind { Real, Virtual };
+
+  explicit Time(TimeSettings settings = {}, WallClockKind wallClock = WallClockKind::Real);
+
+  float deltaTime() const { return static_cast<float>(deltaTime_); }
+  float unscaledDeltaTime() const { return static_cast<float>(unscaledDeltaTime_); }
+  float fixedDeltaTime() const { return static_cast<float>(settings_.physicsStep); }
+  float timeScale() const { return timeScale_; }
+  // Negative scales are refused (kept at 0).
+  void SetTimeScale(float scale);
+
+  double time() const { return time_; }
+  double unscaledTime() const { return unscaledTime_; }
+  std::int64_t frameCount() const { return frameCount_; }
+  // Seconds on the wall clock (origin unspecified: only differences mean anything).
+  double WallClock() const;
+
+  // --- Driven by the frame loop -----------------------------------------------------------
+  // Starts a frame that lasted `unscaledSeconds` of real (or fixed) time.
+  void BeginFrame(double unscaledSeconds);
+  // How many physics steps are due this frame; consumes them.
+  int TakePhysicsSteps();
+  // Ends the frame (counts it).
+  void EndFrame() { ++frameCount_; }
+
+  const TimeSettings& settings() const { return settings_; }
+
+ private:
+  TimeSettings settings_;
+  WallClockKind wallClockKind_;
+  float timeScale_ = 1.0f;
+  double deltaTime_ = 0.0;
+  double unscaledDeltaTime_ = 0.0;
+  double time_ = 0.0;
+  double unscaledTime_ = 0.0;
+  double physicsAccumulator_ = 0.0;
+  double virtualWallClock_ = 0.0;
+  double realWallClockOrigin_ = 0.0;
+  std::int64_t frameCount_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,323 @@
+#include "engine/core/World.h"
+
+#include <algorithm>
+
+#include "engine/core/Component.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Time.h"
+
+namespace engine {
+
+struct World::DelayedDestroy {
+  Ref<SceneObject> target;
+  double due = 0.0;
+};
+
+World::World(const Services& services) : services_(services), sequences_(services.log) {}
+
+World::~World() {
+  for (SceneObject* o : objects_) {
+    if (!o->parent_) MarkForDestroy(*o);
+  }
+  ProcessDestroyed();
+}
+
+SceneObject* World::CreateObject(std::string name) {
+  auto object = std::make_unique<SceneObject>(*this, std::move(name));
+  SceneObject* raw = object.get();
+  owned_.push_back(std::move(object));
+  objects_.push_back(raw);
+  return raw;
+}
+
+void World::Destroy(SceneObject* object, float delaySeconds) {
+  if (!object) return;
+  if (delaySeconds > 0.0f) {
+    delayed_.push_back({Ref<SceneObject>(object), services_.time->time() + delaySeconds});
+    return;
+  }
+  MarkForDestroy(*object);
+}
+
+void World::Destroy(Component* component) {
+  if (!component || component->destroyPending_) return;
+  component->destroyPending_ = true;
+  destroyedSomething_ = true;
+}
+
+void World::MarkForDestroy(SceneObject& object) {
+  if (object.destroyPending_) return;
+  object.destroyPending_ = true;
+  for (const auto& c : object.components_) c->destroyPending_ = true;
+  for (SceneObject* child : object.children_) MarkForDestroy(*child);
+  destroyedSomething_ = true;
+}
+
+namespace {
+
+bool Matches(const SceneObject& o, std::string_view name, bool activeOnly) {
+  return !o.destroyPending() && o.name() == name && (!activeOnly || o.activeInHierarchy());
+}
+
+SceneObject* FindIn(const std::vector<SceneObject*>& objects, std::string_view name,
+                    bool activeOnly) {
+  const std::size_t slash = name.find('/');
+  if (slash == std::string_view::npos) {
+    for (SceneObject* o : objects) {
+      if (Matches(*o, name, activeOnly)) return o;
+    }
+    return nullptr;
+  }
+  const std::string_view head = name.substr(0, slash);
+  for (SceneObject* o : objects) {
+    if (o->parent() || !Matches(*o, head, activeOnly)) continue;
+    SceneObject* found = o->FindChild(name.substr(slash + 1));
+    if (found && (!activeOnly || found->activeInHierarchy())) return found;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+SceneObject* World::Find(std::string_view name) const { return FindIn(objects_, name, true); }
+
+SceneObject* World::FindAny(std::string_view name) const { return FindIn(objects_, name, false); }
+
+SceneObject* World::FindWithTag(std::string_view tag) const {
+  for (SceneObject* o : objects_) {
+    if (!o->destroyPending_ && o->tag_ == tag && o->activeInHierarchy()) return o;
+  }
+  return nullptr;
+}
+
+std::vector<SceneObject*> World::FindAllWithTag(std::string_view tag) const {
+  std::vector<SceneObject*> found;
+  for (SceneObject* o : objects_) {
+    if (!o->destroyPending_ && o->tag_ == tag && o->activeInHierarchy()) found.push_back(o);
+  }
+  return found;
+}
+
+std::vector<SceneObject*> World::roots() const {
+  std::vector<SceneObject*> result;
+  for (SceneObject* o : objects_) {
+    if (!o->parent_) result.push_back(o);
+  }
+  return result;
+}
+
+void World::Register(Component& component) { components_.push_back(&component); }
+
+void World::NotifyEnable(Component& c) {
+  c.enableNotified_ = true;
+  c.OnEnable();
+}
+
+void World::NotifyDisable(Component& c) {
+  c.enableNotified_ = false;
+  c.OnDisable();
+}
+
+void World::Awaken(SceneObject& root) {
+  if (!root.activeInHierarchy() || root.destroyPending_) return;
+  // Index loops: a component's OnCreate may add components or children.
+  for (std::size_t i = 0; i < root.components_.size(); ++i) {
+    Component& c = *root.components_[i];
+    if (c.destroyPending_) continue;
+    if (!c.created_) {
+      c.created_ = true;
+      c.OnCreate();
+    }
+    if (c.enabled_ && !c.enableNotified_ && !c.destroyPending_ && root.activeInHierarchy()) {
+      NotifyEnable(c);
+    }
+  }
+  const std::vector<SceneObject*> children = root.children_;
+  for (SceneObject* child : children) {
+    if (child->activeSelf_) Awaken(*child);
+  }
+}
+
+void World::OnActiveChanged(SceneObject& object, bool active) {
+  if (active) {
+    if (!inBatch()) Awaken(object);
+    return;
+  }
+  for (std::size_t i = 0; i < object.components_.size(); ++i) {
+    Component& c = *object.components_[i];
+    if (c.enableNotified_) NotifyDisable(c);
+    // Timed sequences end with their object's activity; scheduled calls do not.
+    sequences_.StopAll(c);
+  }
+  const std::vector<SceneObject*> children = object.children_;
+  for (SceneObject* child : children) {
+    if (child->activeSelf_) OnActiveChanged(*child, false);
+  }
+}
+
+void World::OnEnabledChanged(Component& c) {
+  if (inBatch() || !c.object_->activeInHierarchy() || c.destroyPending_) return;
+  if (c.enabled_) {
+    if (!c.created_) {
+      c.created_ = true;
+      c.OnCreate();
+    }
+    if (!c.enableNotified_) NotifyEnable(c);
+  } else if (c.enableNotified_) {
+    NotifyDisable(c);
+  }
+}
+
+void World::RunPendingStarts() {
+  // Starts may create components; those started in the same pass.
+  for (std::size_t i = 0; i < components_.size(); ++i) {
+    Component* c = components_[i];
+    if (c->enableNotified_ && !c->started_ && !c->destroyPending_) {
+      c->started_ = true;
+      c->OnStart();
+    }
+  }
+}
+
+template <class Fn>
+void World::ForEachRunnable(std::uint8_t hook, Fn&& fn) {
+  // Components created during the pass wait for their start, so the count is fixed up front.
+  const std::size_t count = components_.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    Component* c = components_[i];
+    if (c->started_ && c->enableNotified_ && !c->destroyPending_ && c->WantsHook(hook)) fn(*c);
+  }
+}
+
+void World::RunPhysicsStep() {
+  ForEachRunnable(Component::kHookPhysics, [](Component& c) { c.OnPhysicsStep(); });
+}
+
+void World::RunFrameUpdate() {
+  ForEachRunnable(Component::kHookFrame, [](Component& c) { c.OnFrame(); });
+}
+
+void World::RunScheduledAndSequences() {
+  const Time& time = *services_.time;
+  if (time.deltaTime() <= 0.0f || time.timeScale() <= 0.0f) return;
+  scheduler_.Run(time.time());
+  sequences_.Run(time.time(), time.frameCount());
+}
+
+void World::RunLateUpdate() {
+  ForEachRunnable(Component::kHookLate, [](Component& c) { c.OnLateFrame(); });
+}
+
+void World::RunGuiEvent(const GuiEvent& event) {
+  // GUI events reach components that have started as well as those still waiting for it.
+  const std::size_t count = components_.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    Component* c = components_[i];
+    if (c->enableNotified_ && !c->destroyPending_ && c->WantsHook(Component::kHookGui)) {
+      c->OnGuiEvent(event);
+    }
+  }
+}
+
+void World::RunFocusChanged(bool focused) {
+  const std::size_t count = components_.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    Component* c = components_[i];
+    if (c->enableNotified_ && !c->destroyPending_ && c->WantsHook(Component::kHookFocus)) {
+      c->OnFocusChanged(focused);
+    }
+  }
+}
+
+void World::DestroyNow(SceneObject& object) {
+  if (object.destroyed_) return;
+  object.destroyed_ = true;
+  for (std::size_t i = 0; i < object.components_.size(); ++i) {
+    Component& c = *object.components_[i];
+    if (c.enableNotified_) NotifyDisable(c);
+  }
+  for (std::size_t i = 0; i < object.components_.size(); ++i) {
+    Component& c = *object.components_[i];
+    if (c.destroyed_) continue;
+    if (c.created_) c.OnDestroy();
+    c.destroyed_ = true;
+    scheduler_.CancelAll(c);
+    sequences_.StopAll(c);
+  }
+  const std::vector<SceneObject*> children = object.children_;
+  for (SceneObject* child : children) DestroyNow(*child);
+}
+
+void World::ProcessDestroyed() {
+  if (!delayed_.empty()) {
+    const double now = services_.time->time();
+    for (DelayedDestroy& d : delayed_) {
+      if (SceneObject* o = d.target.get(); o && d.due <= now) {
+        MarkForDestroy(*o);
+        d.target.reset();
+      }
+    }
+    delayed_.erase(std::remove_if(delayed_.begin(), delayed_.end(),
+                                  [](const DelayedDestroy& d) { return !d.target.get(); }),
+                   delayed_.end());
+  }
+
+  // OnDestroy handlers may destroy further objects; repeat until the frame is clean.
+  while (destroyedSomething_) {
+    destroyedSomething_ = false;
+    const std::vector<SceneObject*> snapshot = objects_;
+    for (SceneObject* o : snapshot) {
+      if (!o->destroyPending_) {
+        // Components destroyed on their own.
+        for (std::size_t i = 0; i < o->components_.size(); ++i) {
+          Component& c = *o->components_[i];
+          if (!c.destroyPending_ || c.destroyed_) continue;
+          if (c.enableNotified_) NotifyDisable(c);
+          if (c.created_) c.OnDestroy();
+          c.destroyed_ = true;
+          scheduler_.CancelAll(c);
+          sequences_.StopAll(c);
+        }
+        continue;
+      }
+      if (o->destroyed_) continue;
+      if (o->parent_ && o->parent_->destroyPending_ && !o->parent_->destroyed_) continue;  // with its root
+      DestroyNow(*o);
+    }
+
+    components_.erase(std::remove_if(components_.begin(), components_.end(),
+                                     [](const Component* c) { return c->destroyed_; }),
+                      components_.end());
+    for (SceneObject* o : objects_) {
+      if (o->destroyed_) continue;
+      auto& list = o->components_;
+      list.erase(std::remove_if(list.begin(), list.end(),
+                                [](const std::unique_ptr<Component>& c) { return c->destroyed_; }),
+                 list.end());
+    }
+    // Detach destroyed roots of subtrees from surviving parents, then free them.
+    for (SceneObject* o : objects_) {
+      if (!o->destroyed_ || !o->parent_ || o->parent_->destroyed_) continue;
+      auto& siblings = o->parent_->children_;
+      siblings.erase(std::remove(siblings.begin(), siblings.end(), o), siblings.end());
+      o->parent_ = nullptr;
+    }
+    objects_.erase(std::remove_if(objects_.begin(), objects_.end(),
+                                  [](const SceneObject* o) { return o->destroyed_; }),
+                   objects_.end());
+    owned_.erase(std::remove_if(owned_.begin(), owned_.end(),
+                                [](const std::unique_ptr<SceneObject>& o) {
+                                  return o->destroyed_;
+                                }),
+                 owned_.end());
+  }
+}
+
+void World::DestroyAllExceptSurvivors() {
+  for (SceneObject* o : objects_) {
+    if (!o->parent_ && !o->survives_) MarkForDestroy(*o);
+  }
+  ProcessDestroyed();
+}
+
+}  // namespace engine

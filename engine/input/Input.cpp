@@ -1,0 +1,187 @@
+#include "engine/input/Input.h"
+
+#include <algorithm>
+
+namespace engine {
+
+InputEvent InputEvent::KeyDown(KeyCodeValue key, bool repeat) {
+  InputEvent e;
+  e.type = Type::KeyDown;
+  e.key = key;
+  e.repeat = repeat;
+  return e;
+}
+
+InputEvent InputEvent::KeyUp(KeyCodeValue key) {
+  InputEvent e;
+  e.type = Type::KeyUp;
+  e.key = key;
+  return e;
+}
+
+InputEvent InputEvent::Analog(std::string axis, float value) {
+  InputEvent e;
+  e.type = Type::AxisAnalog;
+  e.axis = std::move(axis);
+  e.value = value;
+  return e;
+}
+
+InputEvent InputEvent::Hold(std::string axis, float value) {
+  InputEvent e;
+  e.type = Type::AxisHold;
+  e.axis = std::move(axis);
+  e.value = value;
+  return e;
+}
+
+InputEvent InputEvent::Release(std::string axis) {
+  InputEvent e;
+  e.type = Type::AxisRelease;
+  e.axis = std::move(axis);
+  return e;
+}
+
+namespace {
+InputEvent TouchEvent(InputEvent::Type type, int fingerId, Vec2 position) {
+  InputEvent e;
+  e.type = type;
+  e.fingerId = fingerId;
+  e.position = position;
+  return e;
+}
+}  // namespace
+
+InputEvent InputEvent::TouchDown(int fingerId, Vec2 position) {
+  return TouchEvent(Type::TouchDown, fingerId, position);
+}
+InputEvent InputEvent::TouchMove(int fingerId, Vec2 position) {
+  return TouchEvent(Type::TouchMove, fingerId, position);
+}
+InputEvent InputEvent::TouchUp(int fingerId, Vec2 position) {
+  return TouchEvent(Type::TouchUp, fingerId, position);
+}
+
+InputEvent InputEvent::FocusChange(bool focused) {
+  InputEvent e;
+  e.type = Type::Focus;
+  e.focused = focused;
+  return e;
+}
+
+Input::Input() = default;
+
+void Input::Queue(InputEvent event) { queue_.push_back(std::move(event)); }
+
+void Input::BeginFrame(float unscaledDt) {
+  wentDown_.clear();
+  wentUp_.clear();
+  guiEvents_.clear();
+  focusChanges_.clear();
+
+  // Touches that ended last frame are gone; the rest stand still until moved.
+  touches_.erase(std::remove_if(touches_.begin(), touches_.end(),
+                                [](const Touch& t) {
+                                  return t.phase == TouchPhase::Ended ||
+                                         t.phase == TouchPhase::Cancelled;
+                                }),
+                 touches_.end());
+  for (Touch& t : touches_) {
+    t.phase = TouchPhase::Stationary;
+    t.deltaPosition = Vec2(0.0f);
+  }
+
+  std::vector<InputEvent> events;
+  events.swap(queue_);
+  for (const InputEvent& e : events) Apply(e);
+
+  axes_.Update(unscaledDt, [this](KeyCodeValue key) { return GetKey(key); });
+}
+
+void Input::Apply(const InputEvent& e) {
+  switch (e.type) {
+    case InputEvent::Type::KeyDown: {
+      GuiEvent gui;
+      gui.type = GuiEvent::Type::KeyDown;
+      gui.keyCode = e.key;
+      gui.repeat = e.repeat || GetKey(e.key);
+      guiEvents_.push_back(gui);
+      if (!GetKey(e.key)) {
+        held_.insert(e.key);
+        wentDown_.insert(e.key);
+      }
+      break;
+    }
+    case InputEvent::Type::KeyUp: {
+      GuiEvent gui;
+      gui.type = GuiEvent::Type::KeyUp;
+      gui.keyCode = e.key;
+      guiEvents_.push_back(gui);
+      if (held_.erase(e.key)) wentUp_.insert(e.key);
+      break;
+    }
+    case InputEvent::Type::AxisAnalog:
+      axes_.SetAnalog(e.axis, e.value);
+      break;
+    case InputEvent::Type::AxisHold:
+      axes_.Hold(e.axis, e.value);
+      break;
+    case InputEvent::Type::AxisRelease:
+      axes_.Release(e.axis);
+      break;
+    case InputEvent::Type::TouchDown: {
+      Touch t;
+      t.fingerId = e.fingerId;
+      t.position = e.position;
+      t.phase = TouchPhase::Began;
+      // A finger id reused before its old touch was seen ending replaces it.
+      touches_.erase(std::remove_if(touches_.begin(), touches_.end(),
+                                    [&](const Touch& o) { return o.fingerId == e.fingerId; }),
+                     touches_.end());
+      touches_.push_back(t);
+      break;
+    }
+    case InputEvent::Type::TouchMove:
+    case InputEvent::Type::TouchUp: {
+      for (Touch& t : touches_) {
+        if (t.fingerId != e.fingerId) continue;
+        t.deltaPosition += e.position - t.position;
+        t.position = e.position;
+        if (e.type == InputEvent::Type::TouchUp) {
+          t.phase = TouchPhase::Ended;
+        } else if (t.phase != TouchPhase::Began) {
+          t.phase = TouchPhase::Moved;
+        }
+      }
+      break;
+    }
+    case InputEvent::Type::Focus:
+      focusChanges_.push_back(e.focused);
+      if (!e.focused) ReleaseAll();
+      break;
+  }
+}
+
+void Input::ReleaseAll() {
+  for (KeyCodeValue key : held_) wentUp_.insert(key);
+  held_.clear();
+  axes_.ResetAll();
+  for (Touch& t : touches_) t.phase = TouchPhase::Cancelled;
+}
+
+bool Input::GetKey(std::string_view name) const {
+  auto key = KeyFromName(name);
+  return key && GetKey(*key);
+}
+
+bool Input::GetKeyDown(std::string_view name) const {
+  auto key = KeyFromName(name);
+  return key && GetKeyDown(*key);
+}
+
+bool Input::GetKeyUp(std::string_view name) const {
+  auto key = KeyFromName(name);
+  return key && GetKeyUp(*key);
+}
+
+}  // namespace engine

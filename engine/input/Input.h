@@ -1,0 +1,98 @@
+#pragma once
+// Device-independent input. Devices (the SDL platform) and scripted runs feed the same journal
+// of events with `Queue`; at the start of each frame `BeginFrame` applies the events queued
+// since the last frame, so that behaviours see stable held / went-down / went-up states, named
+// axes, touches and the frame's GUI key events.
+
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+#include "engine/core/GuiEvent.h"
+#include "engine/core/Maths.h"
+#include "engine/input/Axes.h"
+#include "engine/input/KeyCodes.h"
+
+namespace engine {
+
+enum class TouchPhase { Began, Moved, Stationary, Ended, Cancelled };
+
+struct Touch {
+  int fingerId = 0;
+  Vec2 position{0.0f};       // pixels from the bottom-left
+  Vec2 deltaPosition{0.0f};  // since the last frame
+  TouchPhase phase = TouchPhase::Began;
+};
+
+struct InputEvent {
+  enum class Type { KeyDown, KeyUp, AxisAnalog, AxisHold, AxisRelease, TouchDown, TouchMove, TouchUp, Focus };
+  Type type = Type::KeyDown;
+  KeyCodeValue key = Key::None;
+  bool repeat = false;  // platform key repeat: reaches the GUI, not the key state
+  std::string axis;
+  float value = 0.0f;
+  int fingerId = 0;
+  Vec2 position{0.0f};
+  bool focused = true;
+
+  static InputEvent KeyDown(KeyCodeValue key, bool repeat = false);
+  static InputEvent KeyUp(KeyCodeValue key);
+  static InputEvent Analog(std::string axis, float value);
+  static InputEvent Hold(std::string axis, float value);
+  static InputEvent Release(std::string axis);
+  static InputEvent TouchDown(int fingerId, Vec2 position);
+  static InputEvent TouchMove(int fingerId, Vec2 position);
+  static InputEvent TouchUp(int fingerId, Vec2 position);
+  static InputEvent FocusChange(bool focused);
+};
+
+class Input {
+ public:
+  Input();
+
+  AxisSet& axes() { return axes_; }
+  const AxisSet& axes() const { return axes_; }
+
+  // --- Feeding ------------------------------------------------------------------------------
+  void Queue(InputEvent event);
+  // Applies the queued events and advances axis smoothing by `unscaledDt`.
+  void BeginFrame(float unscaledDt);
+  // Forgets every held key, axis and touch (the window lost focus): each held key gets its
+  // went-up in the next frame, so nothing stays stuck.
+  void ReleaseAll();
+
+  // --- Queries --------------------------------------------------------------------------------
+  bool GetKey(KeyCodeValue key) const { return held_.count(key) != 0; }
+  bool GetKeyDown(KeyCodeValue key) const { return wentDown_.count(key) != 0; }
+  bool GetKeyUp(KeyCodeValue key) const { return wentUp_.count(key) != 0; }
+  // By engine key name ("f9", "Space"); an unknown name reads false.
+  bool GetKey(std::string_view name) const;
+  bool GetKeyDown(std::string_view name) const;
+  bool GetKeyUp(std::string_view name) const;
+  bool anyKey() const { return !held_.empty(); }
+  bool anyKeyDown() const { return !wentDown_.empty(); }
+
+  float GetAxis(std::string_view name) const { return axes_.Get(name); }
+  float GetAxisRaw(std::string_view name) const { return axes_.GetRaw(name); }
+
+  const std::vector<Touch>& touches() const { return touches_; }
+  int touchCount() const { return static_cast<int>(touches_.size()); }
+
+  // This frame's key events in the order they happened, as GUI events.
+  const std::vector<GuiEvent>& guiEvents() const { return guiEvents_; }
+  // Focus changes that arrived with this frame's events (true: gained).
+  const std::vector<bool>& focusChanges() const { return focusChanges_; }
+
+ private:
+  void Apply(const InputEvent& e);
+
+  AxisSet axes_;
+  std::vector<InputEvent> queue_;
+  std::unordered_set<KeyCodeValue> held_, wentDown_, wentUp_;
+  std::vector<Touch> touches_;
+  std::vector<GuiEvent> guiEvents_;
+  std::vector<bool> focusChanges_;
+};
+
+}  // namespace engine

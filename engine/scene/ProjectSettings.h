@@ -1,0 +1,39 @@
+#pragma once
+// Project settings, from <content>/project.toml: the first scene, time settings, layer names
+// and the named input axes.
+//
+//   startScene = "Splash"
+//   [time]
+//   physicsStep = 0.02
+//   maxFrameTime = 0.333
+//   [layers]
+//   names = ["Default", "TransparentFX", "Ignore Raycast", "Ground"]
+//   [[axis]]
+//   name = "Horizontal"
+//   positive = ["D", "Right"]
+//   negative = ["A", "Left"]
+//   sensitivity = 3
+//   gravity = 3
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Time.h"
+#include "engine/input/Axes.h"
+
+namespace engine {
+
+struct ProjectSettings {
+  std::string startScene;
+  TimeSettings time;
+  std::vector<std::string> layerNames;
+  std::vector<AxisDefinition> axes;
+};
+
+// Errors are "FILE:LINE: problem" lines; nothing is returned when there are any.
+std::optional<ProjectSettings> ReadProjectSettings(const std::filesystem::path& file,
+                                                   std::vector<std::string>& errors);
+
+}  // namespace engine

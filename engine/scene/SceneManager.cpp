@@ -1,0 +1,189 @@
+#include "engine/scene/SceneManager.h"
+
+#include <algorithm>
+
+#include <fmt/format.h>
+
+#include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/World.h"
+#include "engine/scene/Instantiator.h"
+#include "engine/scene/SceneParser.h"
+#include "engine/scene/TomlReader.h"
+
+namespace engine {
+
+namespace {
+
+// Names and paths come from content, scripts and saved choices: keep them inside the content
+// folders (no absolute paths, no "..", no odd characters).
+bool SafeResourceName(std::string_view name) {
+  if (name.empty() || name.front() == '/' || name.back() == '/') return false;
+  for (char c : name) {
+    if (c == '\\' || c == '\0' || static_cast<unsigned char>(c) < 0x20) return false;
+  }
+  std::size_t start = 0;
+  while (start <= name.size()) {
+    const std::size_t slash = name.find('/', start);
+    const std::string_view part = name.substr(start, slash == std::string_view::npos ? name.npos : slash - start);
+    if (part.empty() || part == "." || part == "..") return false;
+    if (slash == std::string_view::npos) break;
+    start = slash + 1;
+  }
+  return true;
+}
+
+}  // namespace
+
+SceneManager::SceneManager(World& world, Log& log) : world_(world), log_(log) {}
+
+SceneManager::~SceneManager() = default;
+
+void SceneManager::SetContentRoots(std::vector<std::filesystem::path> roots) {
+  roots_ = std::move(roots);
+  ForgetTemplates();
+}
+
+void SceneManager::SetAssetChecker(
+    std::function<std::optional<std::string>(std::string_view, std::string_view)> checker) {
+  assetChecker_ = std::move(checker);
+}
+
+std::optional<std::filesystem::path> SceneManager::ScenePath(std::string_view name) const {
+  if (!SafeResourceName(name)) return std::nullopt;
+  for (const auto& root : roots_) {
+    std::filesystem::path candidate = root / "scenes" / (std::string(name) + ".toml");
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(candidate, ec)) return candidate;
+  }
+  return std::nullopt;
+}
+
+std::optional<ObjectFile> SceneManager::ReadObjectFile(const std::filesystem::path& file,
+                                                       bool isTemplate,
+                                                       std::vector<std::string>& errors) {
+  std::string error;
+  std::optional<Value> root = ReadTomlFile(file, error);
+  if (!root) {
+    errors.push_back(error);
+    return std::nullopt;
+  }
+  ParseEnvironment env;
+  env.layerNames = layerNames_;
+  env.isTemplate = isTemplate;
+  env.checkAsset = assetChecker_;
+  env.loadTemplate = [this](std::string_view path, std::string& err) { return GetTemplate(path, err); };
+  return ParseObjectFile(*root, file.string(), env, errors);
+}
+
+bool SceneManager::LoadNow(std::string_view name, std::vector<std::string>* errorsOut) {
+  std::vector<std::string> errors;
+  std::optional<ObjectFile> file;
+  if (auto path = ScenePath(name)) {
+    file = ReadObjectFile(*path, false, errors);
+  } else {
+    errors.push_back(SafeResourceName(name)
+                         ? fmt::format("no scene named '{}' in the content folders", name)
+                         : fmt::format("'{}' is not a valid scene name", name));
+  }
+  if (!file) {
+    for (const std::string& e : errors) log_.Error(e);
+    if (!current_.empty()) log_.Write(fmt::format("scene '{}' not loaded; '{}' keeps running", name, current_));
+    if (errorsOut) *errorsOut = std::move(errors);
+    return false;
+  }
+  world_.DestroyAllExceptSurvivors();
+  current_ = std::string(name);
+  Instantiator instantiator(world_, *this, log_);
+  instantiator.Create(*file, nullptr);
+  instantiator.Finish();
+  return true;
+}
+
+void SceneManager::RequestLoad(std::string_view name) { pending_ = std::string(name); }
+
+void SceneManager::RequestReload() {
+  if (!current_.empty()) pending_ = current_;
+}
+
+void SceneManager::ProcessPendingLoad() {
+  if (!pending_) return;
+  const std::string name = std::move(*pending_);
+  pending_.reset();
+  LoadNow(name);
+}
+
+const ObjectFile* SceneManager::GetTemplate(std::string_view path, std::string& error) {
+  if (auto it = templates_.find(path); it != templates_.end()) return it->second.get();
+  if (auto it = templateErrors_.find(path); it != templateErrors_.end()) {
+    error = it->second;
+    return nullptr;
+  }
+  if (!SafeResourceName(path)) {
+    error = "not a valid template path (use names like \"Drones/HX4\")";
+    return nullptr;
+  }
+  if (std::find(loadingTemplates_.begin(), loadingTemplates_.end(), path) != loadingTemplates_.end()) {
+    error = "the template contains an instance of itself";
+    return nullptr;
+  }
+  std::optional<std::filesystem::path> file;
+  for (const auto& root : roots_) {
+    std::filesystem::path candidate = root / "templates" / (std::string(path) + ".toml");
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(candidate, ec)) {
+      file = candidate;
+      break;
+    }
+  }
+  if (!file) {
+    error = "no such template in the content folders";
+    return nullptr;
+  }
+  loadingTemplates_.emplace_back(path);
+  std::vector<std::string> errors;
+  std::optional<ObjectFile> parsed = ReadObjectFile(*file, true, errors);
+  loadingTemplates_.pop_back();
+  if (!parsed) {
+    error = errors.empty() ? std::string("cannot be read") : errors.front();
+    for (std::size_t i = 1; i < errors.size(); ++i) error += "\n" + errors[i];
+    templateErrors_.emplace(std::string(path), error);
+    return nullptr;
+  }
+  auto stored = std::make_unique<ObjectFile>(std::move(*parsed));
+  const ObjectFile* result = stored.get();
+  templates_.emplace(std::string(path), std::move(stored));
+  return result;
+}
+
+bool SceneManager::TemplateExists(std::string_view path) {
+  std::string error;
+  return GetTemplate(path, error) != nullptr;
+}
+
+SceneObject* SceneManager::Spawn(std::string_view path, Vec3 position, Quat rotation,
+                                 SceneObject* parent) {
+  std::string error;
+  const ObjectFile* tpl = GetTemplate(path, error);
+  if (!tpl) {
+    log_.Error(fmt::format("cannot create '{}': {}", path, error));
+    return nullptr;
+  }
+  Instantiator instantiator(world_, *this, log_);
+  std::vector<SceneObject*> created = instantiator.Create(*tpl, nullptr);
+  SceneObject* root = created.empty() ? nullptr : created.front();
+  if (root) {
+    root->transform().SetPosition(position);
+    root->transform().SetRotation(rotation);
+    if (parent) root->SetParent(parent, true);
+  }
+  instantiator.Finish();
+  return root;
+}
+
+void SceneManager::ForgetTemplates() {
+  templates_.clear();
+  templateErrors_.clear();
+}
+
+}  // namespace engine

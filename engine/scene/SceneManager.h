@@ -1,0 +1,81 @@
+#pragma once
+// Scenes by name and templates by resource path, from the content folders:
+//   <root>/scenes/<Name>.toml        a scene ("Park", "Main Menu")
+//   <root>/templates/<Path>.toml     a template ("Drones/HX4", "Projectiles/Bullet")
+// Roots are searched in order, so a test or mod folder can add or replace content.
+//
+// A scene or template that is malformed, or names an unknown component, setting or template,
+// or gives a value of the wrong type, is refused with "FILE:LINE: problem" in the log; the
+// scene that was running keeps running.
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Maths.h"
+#include "engine/scene/SceneDescription.h"
+
+namespace engine {
+
+class Log;
+class SceneObject;
+class World;
+
+class SceneManager {
+ public:
+  SceneManager(World& world, Log& log);
+  ~SceneManager();
+
+  void SetContentRoots(std::vector<std::filesystem::path> roots);
+  const std::vector<std::filesystem::path>& contentRoots() const { return roots_; }
+  void SetLayerNames(std::vector<std::string> names) { layerNames_ = std::move(names); }
+  const std::vector<std::string>& layerNames() const { return layerNames_; }
+  // Checks asset references in settings ("clip", "texture", ...).
+  void SetAssetChecker(std::function<std::optional<std::string>(std::string_view, std::string_view)> checker);
+
+  std::optional<std::filesystem::path> ScenePath(std::string_view name) const;
+  bool SceneExists(std::string_view name) const { return ScenePath(name).has_value(); }
+
+  // Loads at once, replacing the current scene (objects marked to survive stay). On failure
+  // nothing changes; the errors are logged and returned.
+  bool LoadNow(std::string_view name, std::vector<std::string>* errorsOut = nullptr);
+  // Loads at the end of the frame (the frame loop calls ProcessPendingLoad).
+  void RequestLoad(std::string_view name);
+  void RequestReload();
+  bool loadPending() const { return pending_.has_value(); }
+  void ProcessPendingLoad();
+  const std::string& currentScene() const { return current_; }
+
+  // --- Templates --------------------------------------------------------------------------
+  // A checked template, parsed once; nullptr with `error` set when it cannot be used.
+  const ObjectFile* GetTemplate(std::string_view path, std::string& error);
+  bool TemplateExists(std::string_view path);
+  // Creates an instance at a world position and rotation (optionally under a parent, keeping that
+  // world pose). Returns nullptr, with a log line, for a template that cannot be used.
+  SceneObject* Spawn(std::string_view path, Vec3 position, Quat rotation,
+                     SceneObject* parent = nullptr);
+  // Drops the template cache (content changed on disk).
+  void ForgetTemplates();
+
+ private:
+  std::optional<ObjectFile> ReadObjectFile(const std::filesystem::path& file, bool isTemplate,
+                                           std::vector<std::string>& errors);
+
+  World& world_;
+  Log& log_;
+  std::vector<std::filesystem::path> roots_;
+  std::vector<std::string> layerNames_;
+  std::function<std::optional<std::string>(std::string_view, std::string_view)> assetChecker_;
+  std::map<std::string, std::unique_ptr<ObjectFile>, std::less<>> templates_;
+  std::map<std::string, std::string, std::less<>> templateErrors_;
+  std::vector<std::string> loadingTemplates_;  // to refuse templates that contain themselves
+  std::optional<std::string> pending_;
+  std::string current_;
+};
+
+}  // namespace engine

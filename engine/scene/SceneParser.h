@@ -1,0 +1,32 @@
+#pragma once
+// Turns the Value tree of a scene or template file into an ObjectFile, checking everything that
+// can be checked before objects exist: keys, component types, setting names, value types,
+// references to objects and templates. Every problem is reported as "FILE:LINE: problem".
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Reflection.h"
+#include "engine/scene/SceneDescription.h"
+
+namespace engine {
+
+struct ParseEnvironment {
+  // Layer names by number (index); a layer may be given by name or number.
+  std::vector<std::string> layerNames;
+  // Loads (and checks) a template by resource path; nullptr with `error` set when it cannot.
+  std::function<const ObjectFile*(std::string_view path, std::string& error)> loadTemplate;
+  // Checks an asset reference of a kind ("clip", "texture"); error text when it does not exist.
+  std::function<std::optional<std::string>(std::string_view kind, std::string_view path)> checkAsset;
+  // Templates may refer to objects outside themselves (resolved when instanced); scenes may not.
+  bool isTemplate = false;
+};
+
+std::optional<ObjectFile> ParseObjectFile(const Value& root, const std::string& source,
+                                          const ParseEnvironment& environment,
+                                          std::vector<std::string>& errors);
+
+}  // namespace engine
