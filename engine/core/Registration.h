@@ -43,7 +43,7 @@ struct ArgTraits {
 };
 
 template <class C, class R, class... A, std::size_t... I>
-ReflectResult InvokeWith(C& self, R (C::*fn)(A...), std::span<const Value> args,
+ReflectResult InvokeWith(C& self, R (C::*fn)(A...), [[maybe_unused]] std::span<const Value> args,
                          std::index_sequence<I...>) {
   std::tuple<typename ArgTraits<A>::Stored...> converted;
   ReflectResult error;

@@ -10,6 +10,9 @@ namespace engine {
 namespace {
 // A call that keeps rescheduling itself into the same instant must not hang the frame.
 constexpr int kMaxCallsPerRun = 100000;
+// Game time is a sum of frame times; a call due "at the same time" as a frame must not miss it
+// by a rounding error.
+constexpr double kTimeTolerance = 1e-9;
 }  // namespace
 
 void Scheduler::Schedule(Component& target, std::string name, Call call, double due,
@@ -54,7 +57,7 @@ void Scheduler::Run(double now) {
     std::size_t best = entries_.size();
     for (std::size_t i = 0; i < entries_.size(); ++i) {
       const Entry& e = entries_[i];
-      if (e.cancelled || e.due > now) continue;
+      if (e.cancelled || e.due > now + kTimeTolerance) continue;
       if (best == entries_.size() || e.due < entries_[best].due ||
           (e.due == entries_[best].due && e.order < entries_[best].order)) {
         best = i;

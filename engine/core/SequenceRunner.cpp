@@ -78,7 +78,8 @@ void SequenceRunner::Run(double now, std::int64_t frame) {
     }
     if (e.lastStepFrame >= frame) continue;
     const Sequence::promise_type& promise = e.handle.promise();
-    if (promise.wait == Sequence::Wait::Seconds && now < e.until) continue;
+    // The tolerance keeps a wait that ends exactly on a frame from missing it by rounding.
+    if (promise.wait == Sequence::Wait::Seconds && now + 1e-9 < e.until) continue;
     if (!Step(entries_[i], now, frame)) Retire(entries_[i]);
   }
   Compact();

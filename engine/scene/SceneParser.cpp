@@ -278,7 +278,9 @@ class Parser {
         }
       }
     }
-    for (auto& [object, parentName] : moving) {
+    for (auto& entry : moving) {
+      const ObjectDesc& object = entry.first;
+      const std::string& parentName = entry.second;
       const bool exists = std::any_of(moving.begin(), moving.end(), [&](const auto& m) {
         return m.first.name == parentName;
       });

@@ -1,0 +1,68 @@
+#include "engine/app/CommandLine.h"
+
+#include <gtest/gtest.h>
+
+namespace engine {
+namespace {
+
+TEST(CommandLine, ReadsEveryOption) {
+  auto r = ParseCommandLine({"--headless", "--scene", "Main Menu", "--seconds", "2.5", "--fps",
+                             "30", "--script", "s.txt", "--prefs", "p.toml", "--seed", "42",
+                             "--stats", "--content", "a", "--content", "b"});
+  ASSERT_TRUE(r.options) << r.error;
+  const CommandLine& o = *r.options;
+  EXPECT_TRUE(o.headless);
+  EXPECT_TRUE(o.stats);
+  EXPECT_EQ(o.scene, "Main Menu");
+  EXPECT_DOUBLE_EQ(*o.seconds, 2.5);
+  EXPECT_FALSE(o.frames);
+  EXPECT_DOUBLE_EQ(o.fps, 30.0);
+  EXPECT_EQ(o.script, "s.txt");
+  EXPECT_EQ(o.prefs, "p.toml");
+  EXPECT_EQ(*o.seed, 42u);
+  ASSERT_EQ(o.contentDirs.size(), 2u);
+  EXPECT_EQ(o.contentDirs[1], "b");
+}
+
+TEST(CommandLine, SeedsCoverThe32BitRangeBothWays) {
+  EXPECT_EQ(*ParseCommandLine({"--seed", "4294967295"}).options->seed, 4294967295u);
+  // A negative seed is the same 32 bits.
+  EXPECT_EQ(*ParseCommandLine({"--seed", "-1"}).options->seed, 4294967295u);
+  EXPECT_FALSE(ParseCommandLine({"--seed", "4294967296"}).options);
+}
+
+TEST(CommandLine, RefusesWithAMessageNamingTheOptionAndValue) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string mentions;
+  };
+  const Case cases[] = {
+      {{"--flying"}, "--flying"},
+      {{"--headless", "--fps", "0"}, "--fps"},
+      {{"--headless", "--fps", "fast"}, "fast"},
+      {{"--headless", "--seconds", "-1"}, "--seconds"},
+      {{"--headless", "--frames", "1.5"}, "1.5"},
+      {{"--headless", "--seed", "x"}, "--seed"},
+      {{"--headless", "--scene"}, "--scene"},
+      {{"--headless", "--scene", "--stats"}, "--scene"},
+      {{"--headless", "--frames", "3", "--seconds", "1"}, "not both"},
+      {{"--frames", "3"}, "--headless"},
+      {{"--script", "x.txt"}, "--headless"},
+  };
+  for (const Case& c : cases) {
+    auto r = ParseCommandLine(c.args);
+    EXPECT_FALSE(r.options) << c.args.front();
+    EXPECT_NE(r.error.find(c.mentions), std::string::npos) << r.error;
+  }
+}
+
+TEST(CommandLine, HelpListsEveryOption) {
+  const std::string help = CommandLineHelp("drone-game");
+  for (const char* option : {"--help", "--scene", "--prefs", "--seed", "--content", "--headless",
+                             "--seconds", "--frames", "--fps", "--script", "--stats"}) {
+    EXPECT_NE(help.find(option), std::string::npos) << option;
+  }
+}
+
+}  // namespace
+}  // namespace engine

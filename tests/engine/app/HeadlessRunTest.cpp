@@ -1,0 +1,246 @@
+// The headless runner end to end: the fixture program, fixture scenes and scripts.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <regex>
+
+#include "tests/support/RunProgram.h"
+
+namespace {
+
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing_support::ProgramResult;
+using testing_support::RunProgram;
+
+class HeadlessRun : public testing::Test {
+ protected:
+  void SetUp() override { dir_ = testing_support::MakeTempDir("runner"); }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+
+  // Runs the fixture program headless on `scene` with `script` (when not empty).
+  ProgramResult Run(const std::string& scene, const std::string& script,
+                    std::vector<std::string> extra = {}) {
+    std::vector<std::string> args = {"--headless", "--scene", scene, "--prefs", dir_ + "/prefs.toml"};
+    if (!script.empty()) {
+      const std::string file = dir_ + "/script" + std::to_string(++scripts_) + ".txt";
+      testing_support::WriteFile(file, script);
+      args.push_back("--script");
+      args.push_back(file);
+    }
+    args.insert(args.end(), extra.begin(), extra.end());
+    return RunProgram(DRONE_FIXTURE_RUNNER, args);
+  }
+
+  // The number after "= " in a "field ..." line.
+  static double FieldValue(const std::string& line) {
+    return std::strtod(line.substr(line.find("= ") + 2).c_str(), nullptr);
+  }
+
+  std::string dir_;
+  int scripts_ = 0;
+};
+
+TEST_F(HeadlessRun, PhysicsStepsMoveObjectsAndPrintShowsTheirState) {
+  auto r = Run("Basics", "at 0 print Runner\nat 1 print Runner\nat 1 print Runner Mover.steps\n"
+                         "at 1 print Runner FrameCounter.frames\n");
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  // 1 unit per second, 50 steps of 0.02 s in the first second, 60 frames.
+  EXPECT_THAT(r.Lines("object "),
+              ElementsAre("object Runner active=1 pos=(0.000,0.000,0.000) euler=(0.000,0.000,0.000)",
+                          "object Runner active=1 pos=(1.000,0.000,0.000) euler=(0.000,0.000,0.000)"));
+  EXPECT_THAT(r.Lines("field "), ElementsAre("field Runner Mover.steps = 50",
+                                             "field Runner FrameCounter.frames = 60"));
+}
+
+TEST_F(HeadlessRun, TimeScaleZeroHoldsPhysicsScheduledCallsAndSequences) {
+  auto r = Run("Basics",
+               "at 0.25 call Clock TimeControl.SetTimeScale 0\n"
+               "at 0.25 print Runner\n"
+               "at 2 print Runner\n"
+               "at 2 print Runner FrameCounter.frameTime\n"
+               "at 2 call Clock TimeControl.SetTimeScale 1\n"
+               "at 3.1 print Runner TickCounter.ticks\n"
+               "at 3.1 quit\n");
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const auto objects = r.Lines("object ");
+  ASSERT_EQ(objects.size(), 2u);
+  EXPECT_EQ(objects[0], objects[1]) << "the object moved while time stood still";
+  const auto lines = r.Lines("");
+  auto at = [&](const std::string& text) {
+    return std::find_if(lines.begin(), lines.end(), [&](const std::string& l) {
+             return l.find(text) != std::string::npos;
+           }) - lines.begin();
+  };
+  // The half-second wait started at 1/60 s of game time, so it ends at 0.517 s of game time:
+  // after the resume, even though 2 s of real time passed in between.
+  EXPECT_LT(at("time scale 0"), at("pulse waited until 0.517"));
+  EXPECT_LT(at("time scale 1"), at("pulse waited until 0.517"));
+  EXPECT_LT(at("pulse waited"), at("pulse next frame (+1)"));
+  EXPECT_THAT(r.Lines("field "), testing::Contains("field Runner FrameCounter.frameTime = 0"));
+  // 3.1 s of real time, 1.75 s of it paused: game time 1.35 s, so the 1 s tick fired once.
+  EXPECT_THAT(r.Lines("field Runner TickCounter"), ElementsAre("field Runner TickCounter.ticks = 1"));
+  EXPECT_THAT(r.Lines("log tick"), ElementsAre("log tick 1 at 1.02"));
+}
+
+TEST_F(HeadlessRun, KeysReachBehavioursAndTheGuiInOrder) {
+  auto r = Run("Basics", "at 0.5 key down W\nat 0.6 key up W\nat 0.7 key down JoystickButton7\n"
+                         "at 0.8 quit\n");
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_THAT(r.Lines("log "), testing::IsSupersetOf({"log down W", "log gui key down W", "log up W",
+                                                      "log gui key up W", "log down JoystickButton7"}));
+  const auto keys = r.Lines("log down");
+  EXPECT_THAT(keys, ElementsAre("log down W", "log down JoystickButton7")) << "each press counts once";
+}
+
+TEST_F(HeadlessRun, AxesAreHeldOrSmoothedFromKeys) {
+  auto held = Run("Basics",
+                  "at 0.5 axis Horizontal 0.5\n"
+                  "at 0.5 key down D\n"
+                  "at 0.6 print Keys KeyReporter.horizontal\n"
+                  "at 0.6 print Keys KeyReporter.horizontalRaw\n");
+  ASSERT_EQ(held.exitCode, 0) << held.err;
+  // A held axis reads its value, raw and smoothed, whatever the keys do.
+  EXPECT_THAT(held.Lines("field "), ElementsAre("field Keys KeyReporter.horizontal = 0.5",
+                                                "field Keys KeyReporter.horizontalRaw = 0.5"));
+
+  auto keys = Run("Basics",
+                  "at 1 key down D\n"
+                  "at 1.1 print Keys KeyReporter.horizontal\n"
+                  "at 1.1 print Keys KeyReporter.horizontalRaw\n");
+  ASSERT_EQ(keys.exitCode, 0) << keys.err;
+  const auto fields = keys.Lines("field ");
+  ASSERT_EQ(fields.size(), 2u);
+  // A held key moves the smoothed value at 3 units per second: 0.3 after 0.1 s; raw is 1 at once.
+  EXPECT_NEAR(FieldValue(fields[0]), 0.3, 1e-5);
+  EXPECT_DOUBLE_EQ(FieldValue(fields[1]), 1.0);
+}
+
+TEST_F(HeadlessRun, TemplatesAreCreatedStartedAndDestroyedAtTheEndOfTheFrame) {
+  auto r = Run("Spawning",
+               "at 0.1 call Spawner Spawner.SpawnAt 1 2 3\n"
+               "at 0.2 print Crate\n"
+               "at 0.2 print Crate/Lid\n"
+               "at 0.2 print Spawner Spawner.last\n"
+               "at 0.3 call Spawner Spawner.DestroyLast\n"
+               "at 0.3 print Spawner Spawner.last\n"
+               "at 0.4 print Spawner Spawner.last\n");
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_THAT(r.Lines("object "),
+              ElementsAre("object Crate active=1 pos=(1.000,2.000,3.000) euler=(0.000,0.000,0.000)",
+                          "object Lid active=1 pos=(1.000,3.000,3.000) euler=(0.000,0.000,0.000)"));
+  // The handle still reads the crate right after Destroy, and none once the frame has ended.
+  EXPECT_THAT(r.Lines("field "), ElementsAre("field Spawner Spawner.last = Crate",
+                                             "field Spawner Spawner.last = Crate",
+                                             "field Spawner Spawner.last = none"));
+  EXPECT_THAT(r.Lines("log crate"), ElementsAre("log crate created", "log crate started",
+                                                "log crate destroyed"));
+}
+
+TEST_F(HeadlessRun, LoadingASceneKeepsObjectsMarkedToSurvive) {
+  auto r = Run("Spawning", "at 0.5 load Second\nat 0.6 print Marker\nat 0.6 print Keeper\n"
+                           "at 0.7 print Spawner\n");
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_THAT(r.Lines("object "),
+              ElementsAre("object Marker active=1 pos=(5.000,6.000,7.000) euler=(0.000,90.000,0.000)",
+                          "object Keeper active=1 pos=(0.000,0.000,0.000) euler=(0.000,0.000,0.000)"));
+  // The keeper lives on until the program ends; the spawner's scene went at the load.
+  EXPECT_LT(r.out.find("object Keeper"), r.out.find("log keeper destroyed"));
+  // The spawner went with its scene: asking for it stops the run at that line.
+  EXPECT_THAT(r.err, HasSubstr(":4: no object 'Spawner' in scene 'Second'"));
+}
+
+TEST_F(HeadlessRun, PreferencesPersistAcrossRuns) {
+  auto first = Run("Counting", "at 0.1 pref set Volume float 0.25\nat 0.1 pref set Credits int 40\n");
+  ASSERT_EQ(first.exitCode, 0) << first.err;
+  EXPECT_THAT(first.Lines("log runs"), ElementsAre("log runs 1"));
+  auto second = Run("Counting", "at 0.1 prefs\n");
+  ASSERT_EQ(second.exitCode, 0) << second.err;
+  EXPECT_THAT(second.Lines("log runs"), ElementsAre("log runs 2"));
+  EXPECT_THAT(second.Lines("pref "), ElementsAre("pref Credits int 40", "pref Runs int 2",
+                                                 "pref Volume float 0.25"));
+}
+
+TEST_F(HeadlessRun, TheSameSeedPlaysTheSameRun) {
+  auto a = Run("Counting", "", {"--frames", "2", "--seed", "7"});
+  auto b = Run("Counting", "", {"--frames", "2", "--seed", "7"});
+  auto c = Run("Counting", "", {"--frames", "2", "--seed", "8"});
+  ASSERT_EQ(a.exitCode, 0) << a.err;
+  const auto dice = a.Lines("log dice");
+  ASSERT_EQ(dice.size(), 1u);
+  EXPECT_EQ(dice, b.Lines("log dice"));
+  EXPECT_NE(dice, c.Lines("log dice"));
+}
+
+TEST_F(HeadlessRun, MalformedScriptsStopBeforeTheRunWithFileAndLine) {
+  auto r = Run("Basics", "at 0 print Runner\nat 1 key down Warp\n");
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_THAT(r.err, testing::MatchesRegex(".*script1\\.txt:2: unknown key name 'Warp'\n"));
+  EXPECT_TRUE(r.Lines("object ").empty()) << "nothing runs before the whole script is checked";
+}
+
+TEST_F(HeadlessRun, MissingObjectsAndComponentsStopTheRunAtTheirLine) {
+  auto missing = Run("Basics", "at 0 print Runner\nat 0.5 print Nobody\nat 1 print Runner\n");
+  EXPECT_EQ(missing.exitCode, 2);
+  EXPECT_THAT(missing.err, HasSubstr("script1.txt:2: no object 'Nobody' in scene 'Basics'"));
+  EXPECT_EQ(missing.Lines("object ").size(), 1u);
+
+  auto wrongType = Run("Basics", "at 0 call Keys TimeControl.Quit\n");
+  EXPECT_EQ(wrongType.exitCode, 2);
+  EXPECT_THAT(wrongType.err, HasSubstr(":1: object 'Keys' has no TimeControl"));
+
+  auto badArgument = Run("Basics", "at 0 call Clock TimeControl.SetTimeScale slow\n");
+  EXPECT_EQ(badArgument.exitCode, 2);
+  EXPECT_THAT(badArgument.err, HasSubstr(":1: TimeControl.SetTimeScale: expected a number"));
+}
+
+TEST_F(HeadlessRun, ARefusedSceneNamesFileLineAndProblem) {
+  auto r = Run("Broken", "");
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_THAT(r.err, testing::ContainsRegex("scenes/Broken\\.toml:6: object 'Runner', "
+                                            "Mover\\.velocity: expected an array of 3 numbers"));
+  auto unknown = Run("Atlantis", "");
+  EXPECT_EQ(unknown.exitCode, 2);
+  EXPECT_THAT(unknown.err, HasSubstr("no scene named 'Atlantis'"));
+}
+
+TEST_F(HeadlessRun, RunLengthComesFromFramesSecondsQuitOrTheScript) {
+  auto frames = Run("Basics", "", {"--frames", "10", "--stats"});
+  EXPECT_THAT(frames.Lines("stats "), ElementsAre(testing::StartsWith("stats frames=10 sim_s=0.167 ")));
+  auto seconds = Run("Basics", "at 2 print Runner FrameCounter.frames\n", {"--seconds", "2"});
+  EXPECT_THAT(seconds.Lines("field "), ElementsAre("field Runner FrameCounter.frames = 120"));
+  auto quit = Run("Basics", "at 0.5 quit\n", {"--seconds", "10", "--stats"});
+  EXPECT_THAT(quit.Lines("stats "), ElementsAre(testing::StartsWith("stats frames=30 ")));
+  auto gameQuit = Run("Basics", "at 0.5 call Clock TimeControl.Quit\n", {"--seconds", "10", "--stats"});
+  EXPECT_THAT(gameQuit.Lines("stats "), ElementsAre(testing::StartsWith("stats frames=31 ")));
+  auto scriptOnly = Run("Basics", "at 0.25 print Runner FrameCounter.frames\n", {"--stats"});
+  EXPECT_THAT(scriptOnly.Lines("stats "), ElementsAre(testing::StartsWith("stats frames=15 ")));
+  auto late = Run("Basics", "at 5 print Runner\n", {"--seconds", "1"});
+  EXPECT_EQ(late.exitCode, 0);
+  EXPECT_THAT(late.err, HasSubstr("1 command(s) after the end of the run did not run"));
+}
+
+TEST_F(HeadlessRun, StatsLineHasEveryFigure) {
+  auto r = Run("Basics", "", {"--frames", "5", "--stats"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const auto stats = r.Lines("stats ");
+  ASSERT_EQ(stats.size(), 1u);
+  EXPECT_TRUE(std::regex_match(stats[0], std::regex("stats frames=5 sim_s=0\\.083 wall_s=[0-9.]+ "
+                                                    "frame_ms_p50=[0-9.]+ frame_ms_p99=[0-9.]+ "
+                                                    "frame_ms_max=[0-9.]+")))
+      << stats[0];
+}
+
+TEST_F(HeadlessRun, CommandLineErrorsExitWithTwo) {
+  auto help = RunProgram(DRONE_FIXTURE_RUNNER, {"--help"});
+  EXPECT_EQ(help.exitCode, 0);
+  EXPECT_THAT(help.out, HasSubstr("--headless"));
+  auto bad = RunProgram(DRONE_FIXTURE_RUNNER, {"--headless", "--fps", "-3"});
+  EXPECT_EQ(bad.exitCode, 2);
+  EXPECT_THAT(bad.err, HasSubstr("--fps"));
+}
+
+}  // namespace

@@ -1,0 +1,133 @@
+#include "engine/app/Script.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/core/Registration.h"
+
+namespace engine {
+namespace {
+
+class ScriptTestTarget : public Behaviour {
+ public:
+  float speed = 0.0f;
+  void Go() {}
+  void Jump(float, int) {}
+};
+REGISTER_BEHAVIOUR(ScriptTestTarget)
+    .Setting("speed", &ScriptTestTarget::speed)
+    .Operation("Go", &ScriptTestTarget::Go)
+    .Operation("Jump", &ScriptTestTarget::Jump);
+
+ScriptEnvironment Environment() {
+  ScriptEnvironment env;
+  env.axisExists = [](std::string_view axis) { return axis == "Vertical" || axis == "Right Trigger"; };
+  env.sceneExists = [](std::string_view scene) { return scene == "Park" || scene == "Main Menu"; };
+  return env;
+}
+
+std::optional<Script> Parse(const std::string& text, std::string& error) {
+  return ParseScript(text, "run.txt", Environment(), error);
+}
+
+TEST(Script, SplitsWordsWithQuotesAndComments) {
+  std::vector<std::string> words;
+  std::string error;
+  ASSERT_TRUE(SplitScriptLine(R"(at 1 set "Button Hover" active 0  # hide it)", words, error));
+  EXPECT_EQ(words, (std::vector<std::string>{"at", "1", "set", "Button Hover", "active", "0"}));
+  ASSERT_TRUE(SplitScriptLine(R"(at 1 print "say \"hi\" \\ there")", words, error));
+  EXPECT_EQ(words.back(), R"(say "hi" \ there)");
+  EXPECT_FALSE(SplitScriptLine(R"(at 1 print "open)", words, error));
+}
+
+TEST(Script, ParsesEveryCommandAndSortsByTime) {
+  const std::string text = R"(# a full script
+at 2 key down Space
+at 0.5 key up leftcontrol
+at 1 axis Vertical 0.75
+at 1 axis "Right Trigger" 0.01
+at 1 joystick "Left Joystick" -1 0.5
+at 1 call Drone ScriptTestTarget.Go
+at 1 call Drone ScriptTestTarget.Jump 2.5 3
+at 1 set Drone position 1 2 -3
+at 1 set Drone active 0
+at 1 set Drone ScriptTestTarget.speed 4
+at 1 print Drone
+at 1 print Drone ScriptTestTarget.speed
+at 1 pref set Credits int -7
+at 1 pref set MasterVolume float 0.5
+at 1 pref delete Credits
+at 1 pref clear
+at 1 prefs
+at 1 load "Main Menu"
+at 9 quit
+)";
+  std::string error;
+  auto script = Parse(text, error);
+  ASSERT_TRUE(script) << error;
+  using K = ScriptCommand::Kind;
+  const std::vector<K> kinds = {K::KeyUp, K::Axis, K::Axis, K::Joystick, K::Call, K::Call,
+                                K::SetPosition, K::SetActive, K::SetField, K::Print, K::PrintField,
+                                K::PrefSet, K::PrefSet, K::PrefDelete, K::PrefClear, K::Prefs,
+                                K::Load, K::KeyDown, K::Quit};
+  ASSERT_EQ(script->commands.size(), kinds.size());
+  for (std::size_t i = 0; i < kinds.size(); ++i) EXPECT_EQ(script->commands[i].kind, kinds[i]) << i;
+
+  const auto& c = script->commands;
+  EXPECT_EQ(c[0].key, Key::LeftControl);
+  EXPECT_EQ(c[0].line, 3);
+  EXPECT_EQ(c[2].text, "Right Trigger");
+  EXPECT_FLOAT_EQ(c[2].numbers[0], 0.01f);
+  EXPECT_EQ(c[3].object, "Left Joystick");
+  EXPECT_FLOAT_EQ(c[3].numbers[0], -1.0f);
+  ASSERT_EQ(c[5].args.size(), 2u);
+  EXPECT_EQ(c[5].args[0].text, "2.5");
+  EXPECT_FLOAT_EQ(c[6].numbers[2], -3.0f);
+  EXPECT_FALSE(c[7].flag);
+  EXPECT_EQ(c[11].intValue, -7);
+  EXPECT_TRUE(c[12].flag);
+  EXPECT_EQ(c[16].text, "Main Menu");
+  EXPECT_EQ(c[17].key, Key::Space);
+  EXPECT_DOUBLE_EQ(c[17].time, 2.0);
+}
+
+TEST(Script, RefusesBadLinesNamingFileAndLine) {
+  struct Case {
+    std::string line;
+    std::string mentions;
+  };
+  const Case cases[] = {
+      {"key down W", "expected 'at TIME"},
+      {"at soon quit", "soon"},
+      {"at -1 quit", "-1"},
+      {"at 1", "expected 'at TIME"},
+      {"at 1 fly", "unknown command 'fly'"},
+      {"at 1 key press W", "usage"},
+      {"at 1 key down Hyperspace", "unknown key name 'Hyperspace'"},
+      {"at 1 axis Sideways 1", "unknown axis 'Sideways'"},
+      {"at 1 axis Vertical lots", "not a number"},
+      {"at 1 joystick Stick 1", "usage"},
+      {"at 1 call Drone Nothing.Go", "unknown type 'Nothing'"},
+      {"at 1 call Drone ScriptTestTarget.Fly", "no operation 'Fly'"},
+      {"at 1 call Drone ScriptTestTarget.Jump 1", "takes 2 argument(s), got 1"},
+      {"at 1 call Drone Go", "expected TYPE.NAME"},
+      {"at 1 set Drone position 1 2", "usage"},
+      {"at 1 set Drone active yes", "usage"},
+      {"at 1 set Drone ScriptTestTarget.colour 1", "no field 'colour'"},
+      {"at 1 print Drone ScriptTestTarget.height", "no field 'height'"},
+      {"at 1 pref set Credits int 3000000000", "32-bit"},
+      {"at 1 pref set Credits string x", "int or float"},
+      {"at 1 load Moon", "unknown scene 'Moon'"},
+      {"at 1 quit now", "usage"},
+      {"at 1 print \"Drone", "unterminated"},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    auto script = Parse("# first line\n\n" + c.line + "\n", error);
+    EXPECT_FALSE(script) << c.line;
+    EXPECT_EQ(error.rfind("run.txt:3: ", 0), 0u) << c.line << " -> " << error;
+    EXPECT_NE(error.find(c.mentions), std::string::npos) << c.line << " -> " << error;
+  }
+}
+
+}  // namespace
+}  // namespace engine
