@@ -42,7 +42,7 @@ Instantiator::~Instantiator() {
 }
 
 int Instantiator::NewScope(int parent, std::string source) {
-  scopes_.push_back({{}, parent, std::move(source)});
+  scopes_.push_back({{}, parent, std::move(source), nullptr, {}});
   return static_cast<int>(scopes_.size()) - 1;
 }
 
@@ -87,6 +87,8 @@ SceneObject* Instantiator::CreateInstance(const ObjectDesc& desc, SceneObject* p
   const int inner = NewScope(scope, tpl->source);
   SceneObject* object = CreateObject(tpl->objects.front(), parent, inner);
   if (!object) return nullptr;
+  scopes_[static_cast<std::size_t>(inner)].root = object;
+  scopes_[static_cast<std::size_t>(inner)].rootName = object->name();
   scopes_[static_cast<std::size_t>(scope)].objects.push_back(object);
   // The instance's own keys override the template root's.
   if (!desc.name.empty()) object->SetName(desc.name);
@@ -123,8 +125,9 @@ SceneObject* Instantiator::Lookup(int scope, const std::string& name) const {
   const std::size_t slash = name.find('/');
   const std::string head = name.substr(0, slash);
   for (int s = scope; s >= 0; s = scopes_[static_cast<std::size_t>(s)].parent) {
-    for (SceneObject* o : scopes_[static_cast<std::size_t>(s)].objects) {
-      if (o->destroyPending() || o->name() != head) continue;
+    const Scope& here = scopes_[static_cast<std::size_t>(s)];
+    for (SceneObject* o : here.objects) {
+      if (o->destroyPending() || (o == here.root ? here.rootName : o->name()) != head) continue;
       if (slash == std::string::npos) return o;
       if (SceneObject* found = o->FindChild(name.substr(slash + 1))) return found;
     }

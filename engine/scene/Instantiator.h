@@ -34,6 +34,10 @@ class Instantiator {
     std::vector<SceneObject*> objects;
     int parent = -1;
     std::string source;
+    // A template instance's root, which the template's own objects know by the template's name
+    // even when the instance renames it.
+    SceneObject* root = nullptr;
+    std::string rootName;
   };
   struct Pending {
     int scope = 0;

@@ -11,7 +11,7 @@ namespace {
 class Reader {
  public:
   Reader(std::string source, std::vector<std::string>& errors)
-      : source_(std::move(source)), errors_(errors) {}
+      : source_(std::move(source)), errors_(errors), errorsBefore_(errors.size()) {}
 
   void Error(int line, const std::string& message) {
     errors_.push_back(fmt::format("{}:{}: {}", source_, line, message));
@@ -131,18 +131,25 @@ class Reader {
           }
           settings.layerNames.push_back(n.text);
         }
+        for (const auto& [lkey, lv] : v.entries) {
+          if (lkey != "names") Error(lv.line, fmt::format("unknown key 'layers.{}'", lkey));
+        }
       } else if (key == "axis" && v.kind == Value::Kind::Array) {
         for (const Value& table : v.items) Axis(table, settings);
       } else {
         Error(v.line, fmt::format("unknown or malformed project setting '{}'", key));
       }
     }
-    if (settings.startScene.empty() && errors_.empty()) Error(1, "'startScene' is missing");
+    // The list may hold earlier problems of other files; only this file's count here.
+    if (settings.startScene.empty() && errors_.size() == errorsBefore_) {
+      Error(1, "'startScene' is missing");
+    }
   }
 
  private:
   std::string source_;
   std::vector<std::string>& errors_;
+  const std::size_t errorsBefore_;
 };
 
 }  // namespace

@@ -73,6 +73,14 @@ std::optional<ObjectFile> SceneManager::ReadObjectFile(const std::filesystem::pa
   env.isTemplate = isTemplate;
   env.checkAsset = assetChecker_;
   env.loadTemplate = [this](std::string_view path, std::string& err) { return GetTemplate(path, err); };
+  env.checkTemplate = [this](std::string_view path) -> std::optional<std::string> {
+    // A template being read exists; naming it to spawn is no loop.
+    const auto loading = std::find(loadingTemplates_.begin(), loadingTemplates_.end(), path);
+    if (loading != loadingTemplates_.end()) return std::nullopt;
+    std::string err;
+    if (GetTemplate(path, err)) return std::nullopt;
+    return fmt::format("template '{}': {}", path, err.empty() ? "not found" : err);
+  };
   return ParseObjectFile(*root, file.string(), env, errors);
 }
 

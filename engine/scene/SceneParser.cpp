@@ -19,12 +19,12 @@ constexpr const char* kObjectKeys[] = {"name",  "tag",    "layer",    "active", 
 class Parser {
  public:
   Parser(const std::string& source, const ParseEnvironment& env, std::vector<std::string>& errors)
-      : source_(source), env_(env), errors_(errors) {}
+      : source_(source), env_(env), errors_(errors), errorsBefore_(errors.size()) {}
 
   std::optional<ObjectFile> Run(const Value& root) {
     ObjectFile file;
     file.source = source_;
-    std::vector<std::pair<std::size_t, std::string>> parents;  // top-level index, parent name
+    std::vector<ParentKey> parents;
     for (const auto& [key, value] : root.entries) {
       if (key != "object") {
         Error(value.line, fmt::format("unknown top-level key '{}' (a file holds [[object]] tables)", key));
@@ -37,24 +37,37 @@ class Parser {
       for (const Value& item : value.items) {
         std::string parent;
         if (auto object = ParseObject(item, &parent)) {
-          if (!parent.empty()) parents.emplace_back(file.objects.size(), parent);
+          if (!parent.empty()) {
+            parents.push_back({file.objects.size(), parent, item.Find("parent")->line});
+          }
           file.objects.push_back(std::move(*object));
         }
       }
     }
-    if (env_.isTemplate && errors_.empty() && file.objects.size() != 1) {
-      Error(1, fmt::format("a template holds exactly one top-level object (its root), found {}",
-                           file.objects.size()));
-    }
     Reparent(file, parents);
-    if (!errors_.empty()) return std::nullopt;
+    // Counted after 'parent' moves: an object placed under the root is not a second root.
+    if (env_.isTemplate && !Failed() && file.objects.size() != 1) {
+      Error(file.objects.size() > 1 ? file.objects[1].line : 1,
+            fmt::format("a template holds exactly one top-level object (its root), found {}",
+                        file.objects.size()));
+    }
+    if (Failed()) return std::nullopt;
     for (const ObjectDesc& o : file.objects) CollectNames(o);
     for (const ObjectDesc& o : file.objects) CheckSettings(o);
-    if (!errors_.empty()) return std::nullopt;
+    if (Failed()) return std::nullopt;
     return file;
   }
 
  private:
+  struct ParentKey {
+    std::size_t index;  // of the top-level object
+    std::string name;
+    int line;           // of its 'parent' key
+  };
+
+  // Problems of this file (the list may already hold others).
+  bool Failed() const { return errors_.size() != errorsBefore_; }
+
   void Error(int line, const std::string& message) {
     errors_.push_back(fmt::format("{}:{}: {}", source_, line, message));
   }
@@ -193,7 +206,8 @@ class Parser {
     c.line = table.line;
     const Value* type = table.Find("type");
     if (!type || type->kind != Value::Kind::String) {
-      Error(table.line, fmt::format("object '{}': component without a 'type'", objectName));
+      Error(type ? type->line : table.line,
+            fmt::format("object '{}': component without a 'type'", objectName));
       return std::nullopt;
     }
     c.type = TypeRegistry::Global().Find(type->text);
@@ -251,14 +265,14 @@ class Parser {
   }
 
   // Moves top-level objects with a 'parent' under that parent, in file order.
-  void Reparent(ObjectFile& file, std::vector<std::pair<std::size_t, std::string>>& parents) {
+  void Reparent(ObjectFile& file, const std::vector<ParentKey>& parents) {
     if (parents.empty()) return;
-    std::vector<std::string> parentOf(file.objects.size());
-    for (auto& [index, name] : parents) parentOf[index] = name;
+    std::vector<const ParentKey*> parentOf(file.objects.size(), nullptr);
+    for (const ParentKey& p : parents) parentOf[p.index] = &p;
     std::vector<ObjectDesc> roots;
-    std::vector<std::pair<ObjectDesc, std::string>> moving;
+    std::vector<std::pair<ObjectDesc, const ParentKey*>> moving;
     for (std::size_t i = 0; i < file.objects.size(); ++i) {
-      if (parentOf[i].empty()) {
+      if (!parentOf[i]) {
         roots.push_back(std::move(file.objects[i]));
       } else {
         moving.emplace_back(std::move(file.objects[i]), parentOf[i]);
@@ -269,7 +283,7 @@ class Parser {
     while (!moving.empty() && progress) {
       progress = false;
       for (auto it = moving.begin(); it != moving.end();) {
-        if (ObjectDesc* parent = FindByName(roots, it->second)) {
+        if (ObjectDesc* parent = FindByName(roots, it->second->name)) {
           parent->children.push_back(std::move(it->first));
           it = moving.erase(it);
           progress = true;
@@ -280,14 +294,15 @@ class Parser {
     }
     for (auto& entry : moving) {
       const ObjectDesc& object = entry.first;
-      const std::string& parentName = entry.second;
+      const std::string& parentName = entry.second->name;
       const bool exists = std::any_of(moving.begin(), moving.end(), [&](const auto& m) {
         return m.first.name == parentName;
       });
-      Error(object.line, exists ? fmt::format("object '{}': its parents form a cycle through '{}'",
-                                              object.name, parentName)
-                                : fmt::format("object '{}': parent '{}' is not an object of this file",
-                                              object.name, parentName));
+      Error(entry.second->line,
+            exists ? fmt::format("object '{}': its parents form a cycle through '{}'", object.name,
+                                 parentName)
+                   : fmt::format("object '{}': parent '{}' is not an object of this file",
+                                 object.name, parentName));
     }
     file.objects = std::move(roots);
   }
@@ -325,6 +340,7 @@ class Parser {
       return std::nullopt;
     }
     std::optional<std::string> CheckTemplate(std::string_view path) override {
+      if (parser_.env_.checkTemplate) return parser_.env_.checkTemplate(path);
       std::string error;
       if (parser_.env_.loadTemplate && parser_.env_.loadTemplate(path, error)) return std::nullopt;
       return fmt::format("template '{}': {}", path, error.empty() ? "not found" : error);
@@ -355,6 +371,7 @@ class Parser {
   const std::string& source_;
   const ParseEnvironment& env_;
   std::vector<std::string>& errors_;
+  const std::size_t errorsBefore_;
   std::set<std::string> names_;
 };
 

@@ -19,6 +19,10 @@ struct ParseEnvironment {
   std::vector<std::string> layerNames;
   // Loads (and checks) a template by resource path; nullptr with `error` set when it cannot.
   std::function<const ObjectFile*(std::string_view path, std::string& error)> loadTemplate;
+  // Checks a template named in a setting; error text when there is none. Unlike an instance, a
+  // setting may name a template that is still being read (one that spawns copies of itself).
+  // When empty, loadTemplate decides.
+  std::function<std::optional<std::string>(std::string_view path)> checkTemplate;
   // Checks an asset reference of a kind ("clip", "texture"); error text when it does not exist.
   std::function<std::optional<std::string>(std::string_view kind, std::string_view path)> checkAsset;
   // Templates may refer to objects outside themselves (resolved when instanced); scenes may not.

@@ -1,5 +1,6 @@
 #include "engine/scene/TomlReader.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -15,8 +16,19 @@ int LineOf(const toml::node& node) { return static_cast<int>(node.source().begin
 Value Convert(const toml::node& node) {
   const int line = LineOf(node);
   if (const auto* t = node.as_table()) {
+    // toml++ keeps keys sorted; a Value table is in file order, so that settings are applied
+    // and problems reported in the order they were written.
+    std::vector<std::pair<const toml::key*, const toml::node*>> ordered;
+    for (const auto& [key, child] : *t) ordered.emplace_back(&key, &child);
+    std::stable_sort(ordered.begin(), ordered.end(), [](const auto& a, const auto& b) {
+      const toml::source_position& pa = a.first->source().begin;
+      const toml::source_position& pb = b.first->source().begin;
+      return pa.line != pb.line ? pa.line < pb.line : pa.column < pb.column;
+    });
     std::vector<std::pair<std::string, Value>> entries;
-    for (const auto& [key, child] : *t) entries.emplace_back(std::string(key.str()), Convert(child));
+    for (const auto& [key, child] : ordered) {
+      entries.emplace_back(std::string(key->str()), Convert(*child));
+    }
     Value v = Value::Table(std::move(entries), line);
     // A table header's line is where the table starts; for inline tables the same.
     return v;
