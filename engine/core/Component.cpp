@@ -1,5 +1,7 @@
 #include "engine/core/Component.h"
 
+#include <cstdlib>
+
 #include "engine/core/Log.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/SceneObject.h"
@@ -7,6 +9,14 @@
 #include "engine/core/World.h"
 
 namespace engine {
+
+namespace {
+// Delays arrive as floats, and 0.1f is a little more than 0.1: read them as the decimal they
+// were written as, or a call due at 0.1 s would miss the frame that reaches 0.1 s.
+double DelayFromFloat(float seconds) {
+  return std::strtod(fmt::format("{}", seconds).c_str(), nullptr);
+}
+}  // namespace
 
 Component::~Component() = default;
 
@@ -43,10 +53,10 @@ bool Component::ScheduleRepeating(std::string_view operation, float delaySeconds
                             operation, typeName(), object_->name()));
     return false;
   }
-  const double due = time().time() + static_cast<double>(delaySeconds);
+  const double due = time().time() + DelayFromFloat(delaySeconds);
   world().scheduler().Schedule(
       *this, std::string(operation), [op](Component& c) { op->invoke(c, {}); }, due,
-      intervalSeconds < 0.0f ? -1.0 : static_cast<double>(intervalSeconds));
+      intervalSeconds < 0.0f ? -1.0 : DelayFromFloat(intervalSeconds));
   return true;
 }
 
@@ -58,6 +68,12 @@ void Component::CancelAllScheduled() { world().scheduler().CancelAll(*this); }
 
 bool Component::IsScheduled(std::string_view operation) const {
   return world().scheduler().IsScheduled(*this, operation);
+}
+
+std::int64_t Component::StepFrame() const {
+  // Started between frames (a scene loading before the first one), the first step belongs to
+  // the frame before the next, so the sequence goes on in the very next frame.
+  return time().frameInProgress() ? time().frameCount() : time().frameCount() - 1;
 }
 
 bool Component::StartSequence(std::string_view name) {
@@ -74,7 +90,7 @@ bool Component::StartSequence(std::string_view name) {
     return false;
   }
   world().sequences().Start(*this, std::string(name), info->start(*this), time().time(),
-                            time().frameCount());
+                            StepFrame());
   return true;
 }
 
@@ -85,7 +101,7 @@ bool Component::StartSequence(std::string_view name, Sequence sequence) {
     return false;
   }
   world().sequences().Start(*this, std::string(name), std::move(sequence), time().time(),
-                            time().frameCount());
+                            StepFrame());
   return true;
 }
 

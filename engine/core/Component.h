@@ -125,6 +125,7 @@ class Component : public Object {
  private:
   friend class SceneObject;
   friend class World;
+  std::int64_t StepFrame() const;
 
   SceneObject* object_ = nullptr;
   const TypeInfo* typeInfo_ = nullptr;

@@ -73,7 +73,15 @@ const TypeInfo* TypeRegistry::Find(std::type_index type) const {
 }
 
 const TypeInfo* TypeRegistry::TypeOf(const Component& component) const {
-  return Find(std::type_index(typeid(component)));
+  if (const TypeInfo* exact = Find(std::type_index(typeid(component)))) return exact;
+  // An unregistered type: the registered type it derives from, the most derived one where the
+  // registered bases tell.
+  const TypeInfo* best = nullptr;
+  for (const auto& t : types_) {
+    if (!t->isInstance || !t->isInstance(component)) continue;
+    if (!best || t->IsA(*best)) best = t.get();
+  }
+  return best;
 }
 
 std::vector<const TypeInfo*> TypeRegistry::All() const {

@@ -97,7 +97,9 @@ Component* SceneObject::AddComponent(std::unique_ptr<Component> component) {
   if (!raw->typeInfo_) raw->typeInfo_ = TypeRegistry::Global().TypeOf(*raw);
   components_.push_back(std::move(component));
   world_.Register(*raw);
-  if (!world_.inBatch() && activeInHierarchy()) world_.Awaken(*this);
+  // Only this component: awakening the whole object from inside another component's OnCreate
+  // would enable that one before its OnCreate returned.
+  if (!world_.inBatch() && activeInHierarchy()) world_.OnEnabledChanged(*raw);
   return raw;
 }
 

@@ -74,7 +74,8 @@ void Scheduler::Run(double now) {
     if (entries_[best].interval < 0.0) {
       entries_[best].cancelled = true;
     } else if (entries_[best].interval == 0.0) {
-      entries_[best].due = now + 1e-9;  // next frame
+      // Next frame: beyond this one even with the tolerance.
+      entries_[best].due = now + 2.0 * kTimeTolerance;
       entries_[best].order = nextOrder_++;
     } else {
       entries_[best].due += entries_[best].interval;

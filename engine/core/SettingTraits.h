@@ -65,7 +65,6 @@ struct SettingTraits<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_
       return Expected("a whole number", v);
     }
     if (i < static_cast<std::int64_t>(std::numeric_limits<T>::min()) ||
-        static_cast<std::uint64_t>(i) > static_cast<std::uint64_t>(std::numeric_limits<T>::max()) ||
         (i > 0 && static_cast<std::uint64_t>(i) > static_cast<std::uint64_t>(std::numeric_limits<T>::max()))) {
       return fmt::format("{} is out of range ({} to {})", i, +std::numeric_limits<T>::min(),
                          +std::numeric_limits<T>::max());
@@ -153,16 +152,21 @@ struct SettingTraits<E, std::enable_if_t<std::is_enum_v<E>>> {
   static constexpr const char* kTypeName = "enum";
   static ReflectResult Assign(E& field, const Value& v, LoadContext&) {
     const EnumInfo* info = EnumRegistry::Global().Find(typeid(E));
+    std::int64_t i = 0;
     if (v.kind == Value::Kind::String && info) {
       if (auto value = info->ValueOf(v.text)) {
         field = static_cast<E>(*value);
+        return std::nullopt;
+      }
+      // Scripts give numbers as text too.
+      if (ParseInteger(v.text, i)) {
+        field = static_cast<E>(i);
         return std::nullopt;
       }
       std::string names;
       for (const auto& [n, value] : info->values) names += (names.empty() ? "" : ", ") + n;
       return fmt::format("'{}' is not a value of {} (one of: {})", v.text, info->name, names);
     }
-    std::int64_t i = 0;
     if (v.kind == Value::Kind::Int) {
       i = v.integer;
     } else if (!(v.kind == Value::Kind::String && ParseInteger(v.text, i))) {
@@ -243,9 +247,16 @@ struct SettingTraits<std::vector<T>> {
     field.clear();
     field.resize(v.items.size());
     for (std::size_t i = 0; i < v.items.size(); ++i) {
-      if (auto error = SettingTraits<T>::Assign(field[i], v.items[i], context)) {
-        return fmt::format("element {}: {}", i, *error);
+      ReflectResult error;
+      if constexpr (std::is_same_v<T, bool>) {
+        // std::vector<bool> hands out proxies, not bool&.
+        bool element = false;
+        error = SettingTraits<bool>::Assign(element, v.items[i], context);
+        field[i] = element;
+      } else {
+        error = SettingTraits<T>::Assign(field[i], v.items[i], context);
       }
+      if (error) return fmt::format("element {}: {}", i, *error);
     }
     return std::nullopt;
   }

@@ -35,6 +35,7 @@ double Time::WallClock() const {
 }
 
 void Time::BeginFrame(double unscaledSeconds) {
+  inFrame_ = true;
   const double frame = std::clamp(unscaledSeconds, 0.0, settings_.maxFrameTime);
   unscaledDeltaTime_ = frame;
   unscaledTime_ += frame;

@@ -45,7 +45,12 @@ class Time {
   // How many physics steps are due this frame; consumes them.
   int TakePhysicsSteps();
   // Ends the frame (counts it).
-  void EndFrame() { ++frameCount_; }
+  void EndFrame() {
+    ++frameCount_;
+    inFrame_ = false;
+  }
+  // Between BeginFrame and EndFrame; frameCount() is then the number of the running frame.
+  bool frameInProgress() const { return inFrame_; }
 
   const TimeSettings& settings() const { return settings_; }
 
@@ -61,6 +66,7 @@ class Time {
   double virtualWallClock_ = 0.0;
   double realWallClockOrigin_ = 0.0;
   std::int64_t frameCount_ = 0;
+  bool inFrame_ = false;
 };
 
 }  // namespace engine

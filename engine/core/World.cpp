@@ -1,12 +1,27 @@
 #include "engine/core/World.h"
 
 #include <algorithm>
+#include <cstdlib>
+
+#include <fmt/format.h>
 
 #include "engine/core/Component.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 
 namespace engine {
+
+namespace {
+// Game time is a sum of frame times; a destruction due "at the same time" as a frame must not
+// miss it by a rounding error.
+constexpr double kTimeTolerance = 1e-9;
+
+// Delays arrive as floats, and 0.1f is a little more than 0.1: read them as the decimal they
+// were written as.
+double DelayFromFloat(float seconds) {
+  return std::strtod(fmt::format("{}", seconds).c_str(), nullptr);
+}
+}  // namespace
 
 struct World::DelayedDestroy {
   Ref<SceneObject> target;
@@ -33,7 +48,8 @@ SceneObject* World::CreateObject(std::string name) {
 void World::Destroy(SceneObject* object, float delaySeconds) {
   if (!object) return;
   if (delaySeconds > 0.0f) {
-    delayed_.push_back({Ref<SceneObject>(object), services_.time->time() + delaySeconds});
+    const double due = services_.time->time() + DelayFromFloat(delaySeconds);
+    delayed_.push_back({Ref<SceneObject>(object), due});
     return;
   }
   MarkForDestroy(*object);
@@ -59,6 +75,19 @@ bool Matches(const SceneObject& o, std::string_view name, bool activeOnly) {
   return !o.destroyPending() && o.name() == name && (!activeOnly || o.activeInHierarchy());
 }
 
+// SceneObject::FindChild through active objects only, so that an inactive object does not hide
+// an active one of the same name further on.
+SceneObject* FindActiveChild(const SceneObject& parent, std::string_view path) {
+  const std::size_t slash = path.find('/');
+  const std::string_view head = path.substr(0, slash);
+  for (SceneObject* child : parent.children()) {
+    if (child->destroyPending() || !child->activeSelf() || child->name() != head) continue;
+    if (slash == std::string_view::npos) return child;
+    if (SceneObject* found = FindActiveChild(*child, path.substr(slash + 1))) return found;
+  }
+  return nullptr;
+}
+
 SceneObject* FindIn(const std::vector<SceneObject*>& objects, std::string_view name,
                     bool activeOnly) {
   const std::size_t slash = name.find('/');
@@ -71,8 +100,10 @@ SceneObject* FindIn(const std::vector<SceneObject*>& objects, std::string_view n
   const std::string_view head = name.substr(0, slash);
   for (SceneObject* o : objects) {
     if (o->parent() || !Matches(*o, head, activeOnly)) continue;
-    SceneObject* found = o->FindChild(name.substr(slash + 1));
-    if (found && (!activeOnly || found->activeInHierarchy())) return found;
+    const std::string_view rest = name.substr(slash + 1);
+    if (SceneObject* found = activeOnly ? FindActiveChild(*o, rest) : o->FindChild(rest)) {
+      return found;
+    }
   }
   return nullptr;
 }
@@ -252,7 +283,7 @@ void World::ProcessDestroyed() {
   if (!delayed_.empty()) {
     const double now = services_.time->time();
     for (DelayedDestroy& d : delayed_) {
-      if (SceneObject* o = d.target.get(); o && d.due <= now) {
+      if (SceneObject* o = d.target.get(); o && d.due <= now + kTimeTolerance) {
         MarkForDestroy(*o);
         d.target.reset();
       }

@@ -5,7 +5,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <regex>
 
 #include "tests/support/RunProgram.h"
 
@@ -228,10 +227,9 @@ TEST_F(HeadlessRun, StatsLineHasEveryFigure) {
   ASSERT_EQ(r.exitCode, 0) << r.err;
   const auto stats = r.Lines("stats ");
   ASSERT_EQ(stats.size(), 1u);
-  EXPECT_TRUE(std::regex_match(stats[0], std::regex("stats frames=5 sim_s=0\\.083 wall_s=[0-9.]+ "
-                                                    "frame_ms_p50=[0-9.]+ frame_ms_p99=[0-9.]+ "
-                                                    "frame_ms_max=[0-9.]+")))
-      << stats[0];
+  EXPECT_THAT(stats[0], testing::MatchesRegex("stats frames=5 sim_s=0\\.083 wall_s=[0-9.]+ "
+                                              "frame_ms_p50=[0-9.]+ frame_ms_p99=[0-9.]+ "
+                                              "frame_ms_max=[0-9.]+"));
 }
 
 TEST_F(HeadlessRun, CommandLineErrorsExitWithTwo) {
