@@ -64,15 +64,7 @@ SceneObject* Instantiator::CreateObject(const ObjectDesc& desc, SceneObject* par
   SceneObject* object = world_.CreateObject(desc.name);
   scopes_[static_cast<std::size_t>(scope)].objects.push_back(object);
   if (parent) object->SetParent(parent, false);
-  if (desc.tag) object->SetTag(*desc.tag);
-  if (desc.layer) object->SetLayer(*desc.layer);
-  Transform& t = object->transform();
-  if (desc.position) t.SetLocalPosition(*desc.position);
-  if (desc.rotation) t.SetLocalRotation(Euler(*desc.rotation));
-  if (desc.scale) t.SetLocalScale(*desc.scale);
-  AddComponents(*object, desc, scope);
-  for (const ObjectDesc& child : desc.children) CreateObject(child, object, scope);
-  if (desc.active) object->SetActive(*desc.active);
+  Apply(*object, desc, scope);
   return object;
 }
 
@@ -92,16 +84,20 @@ SceneObject* Instantiator::CreateInstance(const ObjectDesc& desc, SceneObject* p
   scopes_[static_cast<std::size_t>(scope)].objects.push_back(object);
   // The instance's own keys override the template root's.
   if (!desc.name.empty()) object->SetName(desc.name);
-  if (desc.tag) object->SetTag(*desc.tag);
-  if (desc.layer) object->SetLayer(*desc.layer);
-  Transform& t = object->transform();
+  Apply(*object, desc, scope);
+  return object;
+}
+
+void Instantiator::Apply(SceneObject& object, const ObjectDesc& desc, int scope) {
+  if (desc.tag) object.SetTag(*desc.tag);
+  if (desc.layer) object.SetLayer(*desc.layer);
+  Transform& t = object.transform();
   if (desc.position) t.SetLocalPosition(*desc.position);
   if (desc.rotation) t.SetLocalRotation(Euler(*desc.rotation));
   if (desc.scale) t.SetLocalScale(*desc.scale);
-  AddComponents(*object, desc, scope);
-  for (const ObjectDesc& child : desc.children) CreateObject(child, object, scope);
-  if (desc.active) object->SetActive(*desc.active);
-  return object;
+  AddComponents(object, desc, scope);
+  for (const ObjectDesc& child : desc.children) CreateObject(child, &object, scope);
+  if (desc.active) object.SetActive(*desc.active);
 }
 
 void Instantiator::AddComponents(SceneObject& object, const ObjectDesc& desc, int scope) {

@@ -49,6 +49,8 @@ class Instantiator {
 
   SceneObject* CreateObject(const ObjectDesc& desc, SceneObject* parent, int scope);
   SceneObject* CreateInstance(const ObjectDesc& desc, SceneObject* parent, int scope);
+  // Tag, layer, local pose, components, children and active flag of `desc`.
+  void Apply(SceneObject& object, const ObjectDesc& desc, int scope);
   void AddComponents(SceneObject& object, const ObjectDesc& desc, int scope);
   SceneObject* Lookup(int scope, const std::string& name) const;
   int NewScope(int parent, std::string source);

@@ -156,12 +156,5 @@ SceneObject* SceneWorld::One(std::string_view name) const {
   return found.front();
 }
 
-::testing::AssertionResult SameRotation(Quat actual, Quat expected, float tolerance) {
-  const float gap = std::max({glm::length(ForwardOf(actual) - ForwardOf(expected)),
-                              glm::length(UpOf(actual) - UpOf(expected)),
-                              glm::length(RightOf(actual) - RightOf(expected))});
-  if (gap <= tolerance) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "rotations differ: body axes move by up to " << gap;
-}
 
 }  // namespace engine::test

@@ -22,6 +22,7 @@
 #include "engine/core/SettingTraits.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
+#include "tests/support/MathsAssertions.h"
 #include "engine/scene/SceneManager.h"
 
 namespace engine::test {
@@ -141,19 +142,5 @@ T* ComponentOn(SceneObject* object) {
   if (!c) ADD_FAILURE() << "object '" << object->name() << "' has no such component";
   return c;
 }
-
-inline ::testing::AssertionResult VecNear(Vec3 actual, Vec3 expected, float tolerance = 1e-4f) {
-  const Vec3 d = actual - expected;
-  if (std::abs(d.x) <= tolerance && std::abs(d.y) <= tolerance && std::abs(d.z) <= tolerance) {
-    return ::testing::AssertionSuccess();
-  }
-  return ::testing::AssertionFailure() << "(" << actual.x << ", " << actual.y << ", " << actual.z
-                                       << ") is not within " << tolerance << " of ("
-                                       << expected.x << ", " << expected.y << ", " << expected.z
-                                       << ")";
-}
-
-// Same rotation whatever the quaternions' signs: the body axes land in the same places.
-::testing::AssertionResult SameRotation(Quat actual, Quat expected, float tolerance = 1e-4f);
 
 }  // namespace engine::test
