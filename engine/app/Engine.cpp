@@ -7,7 +7,7 @@ namespace engine {
 namespace {
 
 Services MakeServices(Log& log, Time& time, RandomSource& random, Input& input, PrefStore& prefs,
-                      SceneManager& scenes, Application& application) {
+                      SceneManager& scenes, Application& application, AssetLibrary& assets) {
   Services s;
   s.log = &log;
   s.time = &time;
@@ -16,6 +16,7 @@ Services MakeServices(Log& log, Time& time, RandomSource& random, Input& input, 
   s.prefs = &prefs;
   s.scenes = &scenes;
   s.application = &application;
+  s.assets = &assets;
   return s;
 }
 
@@ -28,7 +29,7 @@ Engine::Engine(EngineOptions options)
       prefs_([this](const std::string& line) { log_.Write(line); }),
       renderer_(std::make_unique<NullRenderer>()),
       audio_(std::make_unique<NullAudio>()),
-      services_(MakeServices(log_, time_, random_, input_, prefs_, scenes_, *this)),
+      services_(MakeServices(log_, time_, random_, input_, prefs_, scenes_, *this, assets_)),
       scenes_(world_, log_),
       world_(services_) {
   if (options_.logSink) log_.SetSink(options_.logSink);
@@ -38,6 +39,9 @@ Engine::Engine(EngineOptions options)
   }
   for (const AxisDefinition& axis : options_.project.axes) input_.axes().Define(axis);
   scenes_.SetContentRoots(options_.contentRoots);
+  scenes_.SetAssetLoader(&assets_);
+  assets_.SetContentRoots(options_.contentRoots);
+  PublishServices();
   scenes_.SetLayerNames(options_.project.layerNames);
   prefs_.Open(options_.prefsFile.empty() ? PrefStore::DefaultPath() : options_.prefsFile);
 }
@@ -48,6 +52,28 @@ Engine::~Engine() {
   prefs_.EndFrame();
   prefs_.Flush();
   if (options_.seed) UseDeterministicClockSeeds(std::nullopt);
+}
+
+void Engine::PublishServices() {
+  services_.renderer = renderer_.get();
+  services_.audio = audio_.get();
+  services_.physics = physics_.get();
+  world_.SetServices(services_);
+}
+
+void Engine::SetRenderer(std::unique_ptr<Renderer> renderer) {
+  renderer_ = std::move(renderer);
+  PublishServices();
+}
+
+void Engine::SetAudio(std::unique_ptr<AudioSystem> audio) {
+  audio_ = std::move(audio);
+  PublishServices();
+}
+
+void Engine::SetPhysics(std::unique_ptr<PhysicsSystem> physics) {
+  physics_ = std::move(physics);
+  PublishServices();
 }
 
 void Engine::OpenUrl(std::string_view url) {

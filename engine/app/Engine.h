@@ -19,6 +19,7 @@
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/prefs/PrefStore.h"
 #include "engine/render/Renderer.h"
+#include "engine/scene/AssetLibrary.h"
 #include "engine/scene/ProjectSettings.h"
 #include "engine/scene/SceneManager.h"
 
@@ -52,9 +53,10 @@ class Engine final : public Application {
   bool headless() const override { return options_.headless; }
   bool quitRequested() const { return quitRequested_; }
 
-  void SetRenderer(std::unique_ptr<Renderer> renderer) { renderer_ = std::move(renderer); }
-  void SetAudio(std::unique_ptr<AudioSystem> audio) { audio_ = std::move(audio); }
-  void SetPhysics(std::unique_ptr<PhysicsSystem> physics) { physics_ = std::move(physics); }
+  // Backends: null ones until the platform supplies real ones (before the first scene loads).
+  void SetRenderer(std::unique_ptr<Renderer> renderer);
+  void SetAudio(std::unique_ptr<AudioSystem> audio);
+  void SetPhysics(std::unique_ptr<PhysicsSystem> physics);
   // Opens URLs in windowed runs (the platform layer sets it).
   void SetUrlOpener(std::function<void(std::string_view)> opener) { urlOpener_ = std::move(opener); }
 
@@ -63,6 +65,7 @@ class Engine final : public Application {
   RandomSource& random() { return random_; }
   Input& input() { return input_; }
   PrefStore& prefs() { return prefs_; }
+  AssetLibrary& assets() { return assets_; }
   World& world() { return world_; }
   SceneManager& scenes() { return scenes_; }
   Renderer& renderer() { return *renderer_; }
@@ -78,6 +81,7 @@ class Engine final : public Application {
   RandomSource random_;
   Input input_;
   PrefStore prefs_;
+  AssetLibrary assets_;
   std::unique_ptr<Renderer> renderer_;
   std::unique_ptr<AudioSystem> audio_;
   std::unique_ptr<PhysicsSystem> physics_;
@@ -87,6 +91,8 @@ class Engine final : public Application {
   SceneManager scenes_;
   // Declared after the services it uses, so it is destroyed (calling OnDestroy) before them.
   World world_;
+  void PublishServices();
+
   bool quitRequested_ = false;
   bool audioPausedByFocus_ = false;
 };

@@ -37,7 +37,7 @@ std::string Angles(Vec3 v) {
 // Script `set` resolves object references in the running world at once.
 class WorldContext final : public LoadContext {
  public:
-  explicit WorldContext(World& world) : world_(world) {}
+  WorldContext(World& world, SceneManager& scenes) : world_(world), scenes_(scenes) {}
   bool dryRun() const override { return false; }
   std::optional<std::string> ReferObject(std::string_view name,
                                          std::function<void(SceneObject*)> assign) override {
@@ -47,10 +47,14 @@ class WorldContext final : public LoadContext {
     return std::nullopt;
   }
   std::optional<std::string> CheckTemplate(std::string_view) override { return std::nullopt; }
-  std::optional<std::string> CheckAsset(std::string_view, std::string_view) override { return std::nullopt; }
+  std::shared_ptr<Asset> LoadAsset(std::string_view kind, std::string_view name,
+                                   std::string& error) override {
+    return scenes_.LoadAsset(kind, name, error);
+  }
 
  private:
   World& world_;
+  SceneManager& scenes_;
 };
 
 }  // namespace
@@ -123,7 +127,7 @@ ScriptExecutor::Outcome ScriptExecutor::Execute(const ScriptCommand& c) {
       object->SetActive(c.flag);
       break;
     case Kind::SetField: {
-      WorldContext context(engine_.world());
+      WorldContext context(engine_.world(), engine_.scenes());
       if (auto error = c.type->FindField(c.member)->assign(*component, c.args.front(), context)) {
         return Fail(c, fmt::format("{}.{}: {}", c.type->name, c.member, *error));
       }

@@ -19,6 +19,7 @@
 
 namespace engine {
 
+class Asset;
 class Component;
 class SceneObject;
 
@@ -34,8 +35,9 @@ class LoadContext {
                                                  std::function<void(SceneObject*)> assign) = 0;
   // Returns an error text when no template exists at `path`.
   virtual std::optional<std::string> CheckTemplate(std::string_view path) = 0;
-  // Resolves an asset reference (sound clip, texture, ...) of the given kind; error text if none.
-  virtual std::optional<std::string> CheckAsset(std::string_view kind, std::string_view path) = 0;
+  // An asset by kind and name (a sound clip, a material, ...); nullptr with `error` set if none.
+  virtual std::shared_ptr<Asset> LoadAsset(std::string_view kind, std::string_view name,
+                                           std::string& error) = 0;
 };
 
 // Error text, empty on success.

@@ -36,7 +36,10 @@ struct ArgTraits {
         return "operation arguments cannot refer to objects";
       }
       std::optional<std::string> CheckTemplate(std::string_view) override { return std::nullopt; }
-      std::optional<std::string> CheckAsset(std::string_view, std::string_view) override { return std::nullopt; }
+      std::shared_ptr<Asset> LoadAsset(std::string_view, std::string_view, std::string& error) override {
+        error = "operation arguments cannot name assets";
+        return nullptr;
+      }
     } context;
     return SettingTraits<Stored>::Assign(out, v, context);
   }

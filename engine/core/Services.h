@@ -6,10 +6,14 @@
 
 namespace engine {
 
+class AssetLoader;
+class AudioSystem;
 class Input;
 class Log;
+class PhysicsSystem;
 class PrefStore;
 class RandomSource;
+class Renderer;
 class SceneManager;
 class Time;
 
@@ -32,6 +36,10 @@ struct Services {
   PrefStore* prefs = nullptr;
   SceneManager* scenes = nullptr;
   Application* application = nullptr;
+  AssetLoader* assets = nullptr;
+  Renderer* renderer = nullptr;      // cameras, quality levels, screen size, captures
+  AudioSystem* audio = nullptr;      // global pause, the mixer
+  PhysicsSystem* physics = nullptr;  // ray casts, physics settings
 };
 
 }  // namespace engine

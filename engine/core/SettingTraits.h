@@ -12,6 +12,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/core/Asset.h"
 #include "engine/core/Maths.h"
 #include "engine/core/Object.h"
 #include "engine/core/Reflection.h"
@@ -235,6 +236,29 @@ struct SettingTraits<TemplateRef> {
     return std::nullopt;
   }
   static std::string Describe(const TemplateRef& t) { return t.path.empty() ? "none" : t.path; }
+};
+
+// An asset by name (T is an Asset with a kAssetKind); "" is none.
+template <class T>
+struct SettingTraits<std::shared_ptr<T>, std::enable_if_t<std::is_base_of_v<Asset, T>>> {
+  static constexpr const char* kTypeName = "asset";
+  static ReflectResult Assign(std::shared_ptr<T>& field, const Value& v, LoadContext& context) {
+    if (v.kind != Value::Kind::String) return Expected(std::string("the name of a ") + T::kAssetKind, v);
+    if (v.text.empty()) {
+      field = nullptr;
+      return std::nullopt;
+    }
+    std::string error;
+    std::shared_ptr<Asset> asset = context.LoadAsset(T::kAssetKind, v.text, error);
+    if (!asset) return error.empty() ? fmt::format("no {} named '{}'", T::kAssetKind, v.text) : error;
+    auto typed = std::dynamic_pointer_cast<T>(asset);
+    if (!typed) return fmt::format("'{}' is not a {}", v.text, T::kAssetKind);
+    field = std::move(typed);
+    return std::nullopt;
+  }
+  static std::string Describe(const std::shared_ptr<T>& asset) {
+    return asset ? asset->name() : std::string("none");
+  }
 };
 
 // Arrays of any settable type.

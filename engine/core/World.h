@@ -26,6 +26,8 @@ class World {
   World& operator=(const World&) = delete;
 
   const Services& services() const { return services_; }
+  // The application swaps a backend (a real renderer for the null one, say).
+  void SetServices(const Services& services) { services_ = services; }
 
   // A new active root object at the origin.
   SceneObject* CreateObject(std::string name);

@@ -22,8 +22,9 @@ class Instantiator::Context final : public LoadContext {
     return std::nullopt;
   }
   std::optional<std::string> CheckTemplate(std::string_view) override { return std::nullopt; }
-  std::optional<std::string> CheckAsset(std::string_view, std::string_view) override {
-    return std::nullopt;
+  std::shared_ptr<Asset> LoadAsset(std::string_view kind, std::string_view name,
+                                   std::string& error) override {
+    return owner_.scenes_.LoadAsset(kind, name, error);
   }
 
  private:

@@ -8,32 +8,12 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
 #include "engine/scene/Instantiator.h"
+#include "engine/scene/ResourceNames.h"
 #include "engine/scene/SceneParser.h"
 #include "engine/scene/TomlReader.h"
 
 namespace engine {
 
-namespace {
-
-// Names and paths come from content, scripts and saved choices: keep them inside the content
-// folders (no absolute paths, no "..", no odd characters).
-bool SafeResourceName(std::string_view name) {
-  if (name.empty() || name.front() == '/' || name.back() == '/') return false;
-  for (char c : name) {
-    if (c == '\\' || c == '\0' || static_cast<unsigned char>(c) < 0x20) return false;
-  }
-  std::size_t start = 0;
-  while (start <= name.size()) {
-    const std::size_t slash = name.find('/', start);
-    const std::string_view part = name.substr(start, slash == std::string_view::npos ? name.npos : slash - start);
-    if (part.empty() || part == "." || part == "..") return false;
-    if (slash == std::string_view::npos) break;
-    start = slash + 1;
-  }
-  return true;
-}
-
-}  // namespace
 
 SceneManager::SceneManager(World& world, Log& log) : world_(world), log_(log) {}
 
@@ -44,13 +24,17 @@ void SceneManager::SetContentRoots(std::vector<std::filesystem::path> roots) {
   ForgetTemplates();
 }
 
-void SceneManager::SetAssetChecker(
-    std::function<std::optional<std::string>(std::string_view, std::string_view)> checker) {
-  assetChecker_ = std::move(checker);
+std::shared_ptr<Asset> SceneManager::LoadAsset(std::string_view kind, std::string_view name,
+                                               std::string& error) {
+  if (!assets_) {
+    error = fmt::format("no {} named '{}' (no asset library)", kind, name);
+    return nullptr;
+  }
+  return assets_->Load(kind, name, error);
 }
 
 std::optional<std::filesystem::path> SceneManager::ScenePath(std::string_view name) const {
-  if (!SafeResourceName(name)) return std::nullopt;
+  if (!IsSafeResourceName(name)) return std::nullopt;
   for (const auto& root : roots_) {
     std::filesystem::path candidate = root / "scenes" / (std::string(name) + ".toml");
     std::error_code ec;
@@ -71,7 +55,9 @@ std::optional<ObjectFile> SceneManager::ReadObjectFile(const std::filesystem::pa
   ParseEnvironment env;
   env.layerNames = layerNames_;
   env.isTemplate = isTemplate;
-  env.checkAsset = assetChecker_;
+  env.loadAsset = [this](std::string_view kind, std::string_view name, std::string& err) {
+    return LoadAsset(kind, name, err);
+  };
   env.loadTemplate = [this](std::string_view path, std::string& err) { return GetTemplate(path, err); };
   env.checkTemplate = [this](std::string_view path) -> std::optional<std::string> {
     // A template being read exists; naming it to spawn is no loop.
@@ -90,7 +76,7 @@ bool SceneManager::LoadNow(std::string_view name, std::vector<std::string>* erro
   if (auto path = ScenePath(name)) {
     file = ReadObjectFile(*path, false, errors);
   } else {
-    errors.push_back(SafeResourceName(name)
+    errors.push_back(IsSafeResourceName(name)
                          ? fmt::format("no scene named '{}' in the content folders", name)
                          : fmt::format("'{}' is not a valid scene name", name));
   }
@@ -127,7 +113,7 @@ const ObjectFile* SceneManager::GetTemplate(std::string_view path, std::string& 
     error = it->second;
     return nullptr;
   }
-  if (!SafeResourceName(path)) {
+  if (!IsSafeResourceName(path)) {
     error = "not a valid template path (use names like \"Drones/HX4\")";
     return nullptr;
   }

@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/Asset.h"
 #include "engine/core/Maths.h"
 #include "engine/scene/SceneDescription.h"
 
@@ -35,8 +36,9 @@ class SceneManager {
   const std::vector<std::filesystem::path>& contentRoots() const { return roots_; }
   void SetLayerNames(std::vector<std::string> names) { layerNames_ = std::move(names); }
   const std::vector<std::string>& layerNames() const { return layerNames_; }
-  // Checks asset references in settings ("clip", "texture", ...).
-  void SetAssetChecker(std::function<std::optional<std::string>(std::string_view, std::string_view)> checker);
+  // Where settings that name assets ("clip", "material", ...) get them.
+  void SetAssetLoader(AssetLoader* loader) { assets_ = loader; }
+  std::shared_ptr<Asset> LoadAsset(std::string_view kind, std::string_view name, std::string& error);
 
   std::optional<std::filesystem::path> ScenePath(std::string_view name) const;
   bool SceneExists(std::string_view name) const { return ScenePath(name).has_value(); }
@@ -70,7 +72,7 @@ class SceneManager {
   Log& log_;
   std::vector<std::filesystem::path> roots_;
   std::vector<std::string> layerNames_;
-  std::function<std::optional<std::string>(std::string_view, std::string_view)> assetChecker_;
+  AssetLoader* assets_ = nullptr;
   std::map<std::string, std::unique_ptr<ObjectFile>, std::less<>> templates_;
   std::map<std::string, std::string, std::less<>> templateErrors_;
   std::vector<std::string> loadingTemplates_;  // to refuse templates that contain themselves

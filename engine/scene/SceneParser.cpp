@@ -345,9 +345,13 @@ class Parser {
       if (parser_.env_.loadTemplate && parser_.env_.loadTemplate(path, error)) return std::nullopt;
       return fmt::format("template '{}': {}", path, error.empty() ? "not found" : error);
     }
-    std::optional<std::string> CheckAsset(std::string_view kind, std::string_view path) override {
-      if (!parser_.env_.checkAsset) return fmt::format("no {} named '{}'", kind, path);
-      return parser_.env_.checkAsset(kind, path);
+    std::shared_ptr<Asset> LoadAsset(std::string_view kind, std::string_view name,
+                                     std::string& error) override {
+      if (!parser_.env_.loadAsset) {
+        error = fmt::format("no {} named '{}'", kind, name);
+        return nullptr;
+      }
+      return parser_.env_.loadAsset(kind, name, error);
     }
 
    private:

@@ -23,8 +23,9 @@ struct ParseEnvironment {
   // setting may name a template that is still being read (one that spawns copies of itself).
   // When empty, loadTemplate decides.
   std::function<std::optional<std::string>(std::string_view path)> checkTemplate;
-  // Checks an asset reference of a kind ("clip", "texture"); error text when it does not exist.
-  std::function<std::optional<std::string>(std::string_view kind, std::string_view path)> checkAsset;
+  // Loads an asset by kind and name ("clip", "Whoosh"); nullptr with `error` set when none.
+  std::function<std::shared_ptr<Asset>(std::string_view kind, std::string_view name, std::string& error)>
+      loadAsset;
   // Templates may refer to objects outside themselves (resolved when instanced); scenes may not.
   bool isTemplate = false;
 };

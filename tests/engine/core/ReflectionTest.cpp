@@ -148,8 +148,8 @@ TEST_F(ReflectionTest, LookupsGoThroughRegisteredBases) {
       return "none";
     }
     std::optional<std::string> CheckTemplate(std::string_view) override { return std::nullopt; }
-    std::optional<std::string> CheckAsset(std::string_view, std::string_view) override {
-      return std::nullopt;
+    std::shared_ptr<Asset> LoadAsset(std::string_view, std::string_view, std::string&) override {
+      return nullptr;
     }
   } context;
   EXPECT_EQ(racer->FindField("baseSpeed")->assign(*r, Value::Float(4.5), context), std::nullopt);

@@ -23,6 +23,13 @@ REGISTER_ENUM(SettingTraitsTestMode, {"Hover", SettingTraitsTestMode::Hover},
 
 enum class SettingTraitsTestUnnamed { Zero, One };  // not registered: numbers only
 
+struct SettingTraitsTestClip : Asset {
+  static constexpr const char* kAssetKind = "clip";
+};
+struct SettingTraitsTestTexture : Asset {
+  static constexpr const char* kAssetKind = "texture";
+};
+
 class SettingTraitsTestSubject : public Behaviour {
  public:
   bool flag = false;
@@ -48,6 +55,8 @@ class SettingTraitsTestSubject : public Behaviour {
   Ref<SceneObject> target;
   Ref<SettingTraitsTestSubject> peer;
   TemplateRef spawn;
+  std::shared_ptr<SettingTraitsTestClip> clip;
+  std::vector<std::shared_ptr<SettingTraitsTestClip>> clips;
   float lastSeen = 0.0f;  // readable state, not a setting
 };
 
@@ -75,6 +84,8 @@ REGISTER_BEHAVIOUR(SettingTraitsTestSubject)
     .Setting("target", &SettingTraitsTestSubject::target)
     .Setting("peer", &SettingTraitsTestSubject::peer)
     .Setting("spawn", &SettingTraitsTestSubject::spawn)
+    .Setting("clip", &SettingTraitsTestSubject::clip)
+    .Setting("clips", &SettingTraitsTestSubject::clips)
     .Field("lastSeen", &SettingTraitsTestSubject::lastSeen);
 
 namespace {
@@ -96,9 +107,15 @@ class RecordingContext : public LoadContext {
     if (path.rfind("Templates/", 0) == 0) return std::nullopt;
     return "no template at '" + std::string(path) + "'";
   }
-  std::optional<std::string> CheckAsset(std::string_view, std::string_view) override {
-    return std::nullopt;
+  std::shared_ptr<Asset> LoadAsset(std::string_view kind, std::string_view name,
+                                   std::string& error) override {
+    for (const auto& asset : assets) {
+      if (asset->name() == name) return asset;
+    }
+    error = "no " + std::string(kind) + " named '" + std::string(name) + "'";
+    return nullptr;
   }
+  std::vector<std::shared_ptr<Asset>> assets;
   void Resolve(World& world) {
     for (std::size_t i = 0; i < pending.size(); ++i) pending[i](world.FindAny(referred[i]));
     pending.clear();
@@ -312,6 +329,23 @@ TEST_F(SettingTraitsTest, TemplatesAreCheckedByTheLoad) {
             "error: no template at 'Elsewhere/Ring'");
   EXPECT_EQ(Assign("spawn", Value::String("")), "none");
   EXPECT_EQ(Assign("spawn", Value::Bool(false)), "error: expected a template path, got a boolean");
+}
+
+TEST_F(SettingTraitsTest, AssetsAreLoadedByNameAndMustBeOfTheFieldsType) {
+  auto whoosh = std::make_shared<SettingTraitsTestClip>();
+  whoosh->SetName("Whoosh");
+  auto grass = std::make_shared<SettingTraitsTestTexture>();
+  grass->SetName("Grass");
+  context.assets = {whoosh, grass};
+
+  EXPECT_EQ(Assign("clip", Value::String("Whoosh")), "Whoosh");
+  EXPECT_EQ(subject->clip, whoosh) << "the shared asset itself, not a copy";
+  EXPECT_EQ(Assign("clip", Value::String("Grass")), "error: 'Grass' is not a clip");
+  EXPECT_EQ(Assign("clip", Value::String("Thud")), "error: no clip named 'Thud'");
+  EXPECT_EQ(Assign("clip", Value::Int(3)), "error: expected the name of a clip, got an integer");
+  EXPECT_EQ(Assign("clip", Value::String("")), "none");
+  EXPECT_EQ(Assign("clips", Texts({"Whoosh", "Whoosh"})), "[Whoosh, Whoosh]");
+  EXPECT_EQ(Assign("clips", Texts({"Whoosh", "Thud"})), "error: element 1: no clip named 'Thud'");
 }
 
 TEST_F(SettingTraitsTest, FieldsKnowTheirTypeAndWhetherScenesMaySetThem) {
