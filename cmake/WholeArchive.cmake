@@ -3,7 +3,7 @@
 # whole, or the linker would drop those object files and scenes could not name the types.
 set(DRONE_REGISTERING_LIBRARIES
   engine_core engine_input engine_prefs engine_scene engine_render engine_audio engine_physics
-  engine_app game)
+  engine_ui engine_animation engine_app game)
 
 function(drone_link_whole target)
   foreach(lib IN LISTS DRONE_REGISTERING_LIBRARIES)

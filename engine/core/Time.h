@@ -44,6 +44,9 @@ class Time {
   void BeginFrame(double unscaledSeconds);
   // How many physics steps are due this frame; consumes them.
   int TakePhysicsSteps();
+  // How far the frame is past the last physics step, as a fraction of a step (0 to 1): the
+  // renderer draws bodies this far between their last two simulated poses.
+  double physicsAlpha() const { return physicsAccumulator_ / settings_.physicsStep; }
   // Ends the frame (counts it).
   void EndFrame() {
     ++frameCount_;

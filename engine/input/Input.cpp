@@ -4,6 +4,10 @@
 
 namespace engine {
 
+namespace {
+bool IsMouseButton(KeyCodeValue key) { return key >= Key::Mouse0 && key <= Key::Mouse0 + 6; }
+}  // namespace
+
 InputEvent InputEvent::KeyDown(KeyCodeValue key, bool repeat) {
   InputEvent e;
   e.type = Type::KeyDown;
@@ -69,6 +73,20 @@ InputEvent InputEvent::FocusChange(bool focused) {
   return e;
 }
 
+InputEvent InputEvent::MouseMove(Vec2 position) {
+  InputEvent e;
+  e.type = Type::MouseMove;
+  e.position = position;
+  return e;
+}
+
+InputEvent InputEvent::Scroll(Vec2 delta) {
+  InputEvent e;
+  e.type = Type::Scroll;
+  e.position = delta;
+  return e;
+}
+
 Input::Input() = default;
 
 void Input::Queue(InputEvent event) { queue_.push_back(std::move(event)); }
@@ -78,6 +96,7 @@ void Input::BeginFrame(float unscaledDt) {
   wentUp_.clear();
   guiEvents_.clear();
   focusChanges_.clear();
+  scrollDelta_ = Vec2(0.0f);
 
   // Touches that ended last frame are gone; the rest stand still until moved.
   touches_.erase(std::remove_if(touches_.begin(), touches_.end(),
@@ -102,8 +121,10 @@ void Input::Apply(const InputEvent& e) {
   switch (e.type) {
     case InputEvent::Type::KeyDown: {
       GuiEvent gui;
-      gui.type = GuiEvent::Type::KeyDown;
+      // Mouse buttons reach the GUI as pointer events, not as keys (a click never rebinds a key).
+      gui.type = IsMouseButton(e.key) ? GuiEvent::Type::PointerDown : GuiEvent::Type::KeyDown;
       gui.keyCode = e.key;
+      gui.position = mousePosition_;
       gui.repeat = e.repeat || GetKey(e.key);
       guiEvents_.push_back(gui);
       if (!GetKey(e.key)) {
@@ -114,8 +135,9 @@ void Input::Apply(const InputEvent& e) {
     }
     case InputEvent::Type::KeyUp: {
       GuiEvent gui;
-      gui.type = GuiEvent::Type::KeyUp;
+      gui.type = IsMouseButton(e.key) ? GuiEvent::Type::PointerUp : GuiEvent::Type::KeyUp;
       gui.keyCode = e.key;
+      gui.position = mousePosition_;
       guiEvents_.push_back(gui);
       if (held_.erase(e.key)) wentUp_.insert(e.key);
       break;
@@ -155,6 +177,18 @@ void Input::Apply(const InputEvent& e) {
       }
       break;
     }
+    case InputEvent::Type::MouseMove: {
+      mousePresent_ = true;
+      mousePosition_ = e.position;
+      GuiEvent gui;
+      gui.type = GuiEvent::Type::PointerMove;
+      gui.position = e.position;
+      guiEvents_.push_back(gui);
+      break;
+    }
+    case InputEvent::Type::Scroll:
+      scrollDelta_ += e.position;
+      break;
     case InputEvent::Type::Focus:
       focusChanges_.push_back(e.focused);
       if (!e.focused) ReleaseAll();

@@ -26,7 +26,10 @@ struct Touch {
 };
 
 struct InputEvent {
-  enum class Type { KeyDown, KeyUp, AxisAnalog, AxisHold, AxisRelease, TouchDown, TouchMove, TouchUp, Focus };
+  enum class Type {
+    KeyDown, KeyUp, AxisAnalog, AxisHold, AxisRelease, TouchDown, TouchMove, TouchUp, Focus,
+    MouseMove, Scroll
+  };
   Type type = Type::KeyDown;
   KeyCodeValue key = Key::None;
   bool repeat = false;  // platform key repeat: reaches the GUI, not the key state
@@ -45,6 +48,11 @@ struct InputEvent {
   static InputEvent TouchMove(int fingerId, Vec2 position);
   static InputEvent TouchUp(int fingerId, Vec2 position);
   static InputEvent FocusChange(bool focused);
+  // The mouse pointer moved to `position` (pixels from the bottom-left). Its buttons are the
+  // keys Mouse0 (left), Mouse1 (right), Mouse2 (middle).
+  static InputEvent MouseMove(Vec2 position);
+  // Wheel or touchpad scrolling, in steps.
+  static InputEvent Scroll(Vec2 delta);
 };
 
 class Input {
@@ -76,6 +84,12 @@ class Input {
   float GetAxis(std::string_view name) const { return axes_.Get(name); }
   float GetAxisRaw(std::string_view name) const { return axes_.GetRaw(name); }
 
+  // Where the mouse pointer is (pixels from the bottom-left), and whether one was seen at all.
+  Vec2 mousePosition() const { return mousePosition_; }
+  bool mousePresent() const { return mousePresent_; }
+  // This frame's scrolling.
+  Vec2 scrollDelta() const { return scrollDelta_; }
+
   const std::vector<Touch>& touches() const { return touches_; }
   int touchCount() const { return static_cast<int>(touches_.size()); }
 
@@ -91,6 +105,9 @@ class Input {
   std::vector<InputEvent> queue_;
   std::unordered_set<KeyCodeValue> held_, wentDown_, wentUp_;
   std::vector<Touch> touches_;
+  Vec2 mousePosition_{0.0f};
+  Vec2 scrollDelta_{0.0f};
+  bool mousePresent_ = false;
   std::vector<GuiEvent> guiEvents_;
   std::vector<bool> focusChanges_;
 };

@@ -61,6 +61,27 @@ TEST(Input, RepeatsReachTheGuiButNotTheKeyState) {
   EXPECT_TRUE(input.guiEvents().empty()) << "GUI events last one frame";
 }
 
+TEST(Input, TheMouseMovesThePointerAndItsButtonsArePointerEventsForTheGui) {
+  Input input;
+  EXPECT_FALSE(input.mousePresent());
+  input.Queue(InputEvent::MouseMove({200, 100}));
+  input.Queue(InputEvent::KeyDown(Key::Mouse0));
+  input.Queue(InputEvent::Scroll({0, 1}));
+  input.Queue(InputEvent::Scroll({0, 2}));
+  input.BeginFrame(0.01f);
+  EXPECT_TRUE(input.mousePresent());
+  EXPECT_EQ(input.mousePosition(), Vec2(200, 100));
+  EXPECT_TRUE(input.GetKeyDown(Key::Mouse0)) << "buttons are held like keys";
+  EXPECT_EQ(input.scrollDelta(), Vec2(0, 3));
+  ASSERT_EQ(input.guiEvents().size(), 2u);
+  EXPECT_EQ(input.guiEvents()[0].type, GuiEvent::Type::PointerMove);
+  EXPECT_EQ(input.guiEvents()[1].type, GuiEvent::Type::PointerDown);
+  EXPECT_EQ(input.guiEvents()[1].position, Vec2(200, 100));
+  EXPECT_FALSE(input.guiEvents()[1].IsKey()) << "a click is no key event";
+  input.BeginFrame(0.01f);
+  EXPECT_EQ(input.scrollDelta(), Vec2(0, 0));
+}
+
 TEST(Input, UnknownKeyNamesReadFalse) {
   Input input;
   input.Queue(InputEvent::KeyDown(Key::F9));

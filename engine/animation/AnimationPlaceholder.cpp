@@ -1,0 +1,1 @@
+// Placeholder: animation players land here.

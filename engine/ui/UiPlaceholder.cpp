@@ -1,0 +1,1 @@
+// Placeholder: the interface toolkit lands here.
