@@ -7,6 +7,7 @@
 
 namespace engine {
 
+class SceneObject;
 class World;
 
 class PhysicsSystem {
@@ -17,6 +18,14 @@ class PhysicsSystem {
   virtual void Step(float seconds) = 0;
   // Calls OnTriggerEnter / OnTriggerExit / OnCollisionEnter for this step's contacts.
   virtual void DispatchContacts(World& world) = 0;
+  // Where to draw an object that a moving body carries: `alpha` (0 to 1) of the way from its
+  // previous to its last simulated pose. False for objects without such a body; game logic
+  // always sees the simulated pose itself.
+  virtual bool RenderPose(const SceneObject& object, double alpha, Vec3& position,
+                          Quat& rotation) const {
+    (void)object, (void)alpha, (void)position, (void)rotation;
+    return false;
+  }
 };
 
 // What tools read of any physics body (the runner prints its velocity).

@@ -136,6 +136,15 @@ class Reader {
         }
       } else if (key == "axis" && v.kind == Value::Kind::Array) {
         for (const Value& table : v.items) Axis(table, settings);
+      } else if (key == "render" || key == "physics" || key == "audio" || key == "ui" ||
+                 key == "quality") {
+        const bool wanted = key == "quality" ? v.kind == Value::Kind::Array : v.kind == Value::Kind::Table;
+        if (!wanted) {
+          Error(v.line, key == "quality" ? "write quality levels as [[quality]] tables"
+                                         : fmt::format("'{}' must be a table: write [{}]", key, key));
+          continue;
+        }
+        settings.sections[key] = v;
       } else {
         Error(v.line, fmt::format("unknown or malformed project setting '{}'", key));
       }
@@ -154,6 +163,11 @@ class Reader {
 
 }  // namespace
 
+const Value* ProjectSettings::Section(std::string_view name) const {
+  auto it = sections.find(std::string(name));
+  return it == sections.end() ? nullptr : &it->second;
+}
+
 std::optional<ProjectSettings> ReadProjectSettings(const std::filesystem::path& file,
                                                    std::vector<std::string>& errors) {
   std::string error;
@@ -163,6 +177,7 @@ std::optional<ProjectSettings> ReadProjectSettings(const std::filesystem::path& 
     return std::nullopt;
   }
   ProjectSettings settings;
+  settings.source = file.string();
   const std::size_t before = errors.size();
   Reader(file.string(), errors).Read(*root, settings);
   if (errors.size() != before) return std::nullopt;

@@ -16,11 +16,14 @@
 //   gravity = 3
 
 #include <filesystem>
+#include <map>
+#include <string_view>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/core/Time.h"
+#include "engine/core/Value.h"
 #include "engine/input/Axes.h"
 
 namespace engine {
@@ -30,6 +33,11 @@ struct ProjectSettings {
   TimeSettings time;
   std::vector<std::string> layerNames;
   std::vector<AxisDefinition> axes;
+  // Sections that engine modules read themselves: [render], [physics], [audio], [ui] tables and
+  // the [[quality]] array of tables, kept as written (with their lines) for the module to check.
+  std::map<std::string, Value> sections;
+  std::string source;  // the file, for the modules' messages
+  const Value* Section(std::string_view name) const;
 };
 
 // Errors are "FILE:LINE: problem" lines; nothing is returned when there are any.

@@ -30,6 +30,32 @@ class ProjectSettingsTest : public ::testing::Test {
   std::vector<std::string> errors_;
 };
 
+TEST_F(ProjectSettingsTest, ModuleSectionsAreKeptForTheirModules) {
+  std::optional<ProjectSettings> s = Read(R"(startScene = "Splash"
+[render]
+vsync = "adaptive"
+[physics]
+gravity = -9.81
+[[quality]]
+name = "Low"
+[[quality]]
+name = "High"
+)");
+  ASSERT_TRUE(s) << Errors();
+  ASSERT_NE(s->Section("render"), nullptr);
+  EXPECT_EQ(s->Section("render")->Find("vsync")->text, "adaptive");
+  EXPECT_EQ(s->Section("physics")->Find("gravity")->line, 5) << "lines stay for the module's messages";
+  ASSERT_NE(s->Section("quality"), nullptr);
+  EXPECT_EQ(s->Section("quality")->items.size(), 2u);
+  EXPECT_EQ(s->Section("audio"), nullptr);
+  EXPECT_EQ(s->source, file_.string());
+
+  EXPECT_FALSE(Read("startScene = \"S\"\nrender = 3\n"));
+  EXPECT_NE(Errors().find(":2: 'render' must be a table"), std::string::npos) << Errors();
+  EXPECT_FALSE(Read("startScene = \"S\"\n[quality]\nname = \"x\"\n"));
+  EXPECT_NE(Errors().find("write quality levels as [[quality]] tables"), std::string::npos) << Errors();
+}
+
 TEST_F(ProjectSettingsTest, GoodFileGivesEverySetting) {
   std::optional<ProjectSettings> s = Read(R"(startScene = "Splash"
 
