@@ -29,6 +29,11 @@ std::string CommandLineHelp(const std::string& program) {
       "  --frames N          headless: stop after N frames\n"
       "  --fps F             headless: frames per simulated second (default 60)\n"
       "  --script FILE       headless: play the timed commands in FILE\n"
+      "  --render            headless: draw every frame with the real renderer (in a hidden\n"
+      "                      window; with no display, through the offscreen driver) so that\n"
+      "                      scripts can take screenshots and --stats counts draw calls\n"
+      "  --window MODE       windowed, borderless or fullscreen (F11 or Alt+Enter cycles)\n"
+      "  --vsync MODE        on, off or adaptive\n"
       "  --stats             print frame statistics at exit\n",
       program);
 }
@@ -65,6 +70,20 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
       options.headless = true;
     } else if (arg == "--stats") {
       options.stats = true;
+    } else if (arg == "--render") {
+      options.render = true;
+    } else if (arg == "--window") {
+      if (!cursor.Value(arg, value)) return fail(cursor.error);
+      if (value != "windowed" && value != "borderless" && value != "fullscreen") {
+        return fail(fmt::format("option --window: '{}' is not windowed, borderless or fullscreen", value));
+      }
+      options.windowMode = value;
+    } else if (arg == "--vsync") {
+      if (!cursor.Value(arg, value)) return fail(cursor.error);
+      if (value != "on" && value != "off" && value != "adaptive") {
+        return fail(fmt::format("option --vsync: '{}' is not on, off or adaptive", value));
+      }
+      options.vsync = value;
     } else if (arg == "--scene") {
       if (!cursor.Value(arg, value)) return fail(cursor.error);
       if (value.empty()) return fail("option --scene needs a scene name");
@@ -114,8 +133,8 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
   }
   if (options.seconds && options.frames) return fail("give --seconds or --frames, not both");
   if (!options.headless) {
-    if (options.seconds || options.frames || !options.script.empty()) {
-      return fail("--seconds, --frames and --script belong to --headless runs");
+    if (options.seconds || options.frames || !options.script.empty() || options.render) {
+      return fail("--seconds, --frames, --script and --render belong to --headless runs");
     }
   }
   return CommandLineResult{options, {}};

@@ -14,6 +14,9 @@ struct CommandLine {
   bool help = false;
   bool headless = false;
   bool stats = false;
+  bool render = false;          // headless: draw with the real renderer (needs a display or EGL)
+  std::string windowMode = "windowed";
+  std::string vsync = "on";
   std::string scene;  // empty: the project's start scene
   std::optional<double> seconds;
   std::optional<long long> frames;

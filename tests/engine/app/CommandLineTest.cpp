@@ -22,6 +22,14 @@ TEST(CommandLine, ReadsEveryOption) {
   EXPECT_EQ(*o.seed, 42u);
   ASSERT_EQ(o.contentDirs.size(), 2u);
   EXPECT_EQ(o.contentDirs[1], "b");
+  EXPECT_FALSE(o.render);
+  EXPECT_EQ(o.windowMode, "windowed");
+
+  auto windowed = ParseCommandLine({"--window", "borderless", "--vsync", "adaptive"});
+  ASSERT_TRUE(windowed.options) << windowed.error;
+  EXPECT_EQ(windowed.options->windowMode, "borderless");
+  EXPECT_EQ(windowed.options->vsync, "adaptive");
+  EXPECT_TRUE(ParseCommandLine({"--headless", "--render"}).options->render);
 }
 
 TEST(CommandLine, SeedsCoverThe32BitRangeBothWays) {
@@ -48,6 +56,9 @@ TEST(CommandLine, RefusesWithAMessageNamingTheOptionAndValue) {
       {{"--headless", "--frames", "3", "--seconds", "1"}, "not both"},
       {{"--frames", "3"}, "--headless"},
       {{"--script", "x.txt"}, "--headless"},
+      {{"--render"}, "--headless"},
+      {{"--window", "tiny"}, "tiny"},
+      {{"--vsync", "sometimes"}, "sometimes"},
   };
   for (const Case& c : cases) {
     auto r = ParseCommandLine(c.args);
@@ -59,7 +70,8 @@ TEST(CommandLine, RefusesWithAMessageNamingTheOptionAndValue) {
 TEST(CommandLine, HelpListsEveryOption) {
   const std::string help = CommandLineHelp("drone-game");
   for (const char* option : {"--help", "--scene", "--prefs", "--seed", "--content", "--headless",
-                             "--seconds", "--frames", "--fps", "--script", "--stats"}) {
+                             "--seconds", "--frames", "--fps", "--script", "--stats", "--render",
+                             "--window", "--vsync"}) {
     EXPECT_NE(help.find(option), std::string::npos) << option;
   }
 }
