@@ -69,9 +69,10 @@ class LineParser {
     if (verb == "pref") return Pref(cmd);
     if (verb == "prefs") return Bare(cmd, ScriptCommand::Kind::Prefs, "prefs");
     if (verb == "load") return Load(cmd);
+    if (verb == "screenshot") return Screenshot(cmd);
     if (verb == "quit") return Bare(cmd, ScriptCommand::Kind::Quit, "quit");
     return fmt::format("unknown command '{}' (commands: key, axis, joystick, call, set, print, "
-                       "pref, prefs, load, quit)",
+                       "pref, prefs, load, screenshot, quit)",
                        verb);
   }
 
@@ -233,6 +234,14 @@ class LineParser {
     if (!Arity(1)) return Usage("load SCENE");
     if (env_.sceneExists && !env_.sceneExists(w_[3])) return fmt::format("unknown scene '{}'", w_[3]);
     cmd.kind = ScriptCommand::Kind::Load;
+    cmd.text = w_[3];
+    return std::nullopt;
+  }
+
+  std::optional<std::string> Screenshot(ScriptCommand& cmd) {
+    if (!Arity(1) || w_[3].empty()) return Usage("screenshot FILE");
+    if (!env_.rendering) return std::string("screenshot needs the real renderer: run with --render");
+    cmd.kind = ScriptCommand::Kind::Screenshot;
     cmd.text = w_[3];
     return std::nullopt;
   }

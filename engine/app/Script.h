@@ -13,6 +13,7 @@
 //   at 5 pref set Credits int 100
 //   at 5 prefs
 //   at 6 load "Main Menu"
+//   at 7 screenshot shots/menu.png   (with --render: the next frame, as a PNG)
 //   at 9 quit
 //
 // T is unscaled time in seconds; a command runs before the first frame that starts at or after
@@ -35,7 +36,7 @@ class TypeInfo;
 struct ScriptCommand {
   enum class Kind {
     KeyDown, KeyUp, Axis, Joystick, Call, SetPosition, SetActive, SetField,
-    Print, PrintField, PrefSet, PrefDelete, PrefClear, Prefs, Load, Quit
+    Print, PrintField, PrefSet, PrefDelete, PrefClear, Prefs, Load, Screenshot, Quit
   };
   Kind kind = Kind::Quit;
   double time = 0.0;
@@ -59,6 +60,7 @@ struct Script {
 struct ScriptEnvironment {
   std::function<bool(std::string_view axis)> axisExists;
   std::function<bool(std::string_view scene)> sceneExists;
+  bool rendering = false;  // screenshots need the real renderer (--render)
 };
 
 // Errors are "FILE:LINE: message".

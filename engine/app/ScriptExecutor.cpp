@@ -169,6 +169,9 @@ ScriptExecutor::Outcome ScriptExecutor::Execute(const ScriptCommand& c) {
       }
       break;
     }
+    case Kind::Screenshot:
+      engine_.renderer().RequestCapture(c.text);
+      break;
     case Kind::Quit:
       return Outcome::Quit;
   }

@@ -90,6 +90,17 @@ at 9 quit
   EXPECT_DOUBLE_EQ(c[17].time, 2.0);
 }
 
+TEST(Script, ScreenshotsNeedTheRealRenderer) {
+  ScriptEnvironment env = Environment();
+  env.rendering = true;
+  std::string error;
+  auto script = ParseScript("at 2 screenshot \"shots/park one.png\"\n", "run.txt", env, error);
+  ASSERT_TRUE(script) << error;
+  ASSERT_EQ(script->commands.size(), 1u);
+  EXPECT_EQ(script->commands[0].kind, ScriptCommand::Kind::Screenshot);
+  EXPECT_EQ(script->commands[0].text, "shots/park one.png");
+}
+
 TEST(Script, RefusesBadLinesNamingFileAndLine) {
   struct Case {
     std::string line;
@@ -119,6 +130,8 @@ TEST(Script, RefusesBadLinesNamingFileAndLine) {
       {"at 1 load Moon", "unknown scene 'Moon'"},
       {"at 1 quit now", "usage"},
       {"at 1 print \"Drone", "unterminated"},
+      {"at 1 screenshot shot.png", "run with --render"},
+      {"at 1 screenshot", "usage"},
   };
   for (const Case& c : cases) {
     std::string error;
