@@ -1,1 +1,0 @@
-// Placeholder: animation players land here.
