@@ -32,7 +32,9 @@ class Mesh : public Asset {
   std::vector<Vec2> uvs;           // (0, 0) is the bottom-left of a texture
   std::vector<Colour32> colours;   // empty: white
   std::vector<Vec4> tangents;      // xyz and a handedness sign in w
-  std::vector<std::uint32_t> indices;  // three per triangle, counter-clockwise seen from outside
+  // Three per triangle, wound so that (b - a) x (c - a) points out of the surface (clockwise
+  // seen from outside, in our left-handed frame).
+  std::vector<std::uint32_t> indices;
 
   void Clear();
   // Smooth normals from the triangles: each vertex gets the area-weighted sum of the normals of

@@ -1,0 +1,181 @@
+#include "engine/render/FramePlan.h"
+
+#include <algorithm>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/core/SceneObject.h"
+#include "engine/physics/PhysicsSystem.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Environment.h"
+#include "engine/render/Frustum.h"
+#include "engine/render/Light.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/PostProcessVolume.h"
+#include "engine/render/Renderer.h"
+
+namespace engine {
+
+namespace {
+
+Vec3 Rgb(Colour c) { return Vec3(c.r, c.g, c.b); }
+
+const Material& PlainMaterial() {
+  static const Material plain;
+  return plain;
+}
+
+}  // namespace
+
+Mat4 DrawMatrix(const SceneObject& object, const PhysicsSystem* physics, double physicsAlpha) {
+  if (!physics) return object.transform().localToWorldMatrix();
+  Vec3 position;
+  Quat rotation;
+  if (physics->RenderPose(object, physicsAlpha, position, rotation)) {
+    Mat4 m = glm::translate(Mat4(1.0f), position) * glm::mat4_cast(rotation);
+    return glm::scale(m, object.transform().lossyScale());
+  }
+  const Mat4 local = object.transform().localMatrix();
+  const SceneObject* parent = object.parent();
+  return parent ? DrawMatrix(*parent, physics, physicsAlpha) * local : local;
+}
+
+FogSettings FogForDrawDistance(const FogSettings& environment, Colour background, float drawDistance,
+                               float farPlane) {
+  FogSettings fog = environment;
+  if (fog.enabled) {
+    if (fog.end > drawDistance) {
+      // Keep the fog's look (its start as a share of its end) inside the shorter distance.
+      const float share = fog.end > 0.0f ? std::clamp(fog.start / fog.end, 0.0f, 0.95f) : 0.0f;
+      fog.end = drawDistance;
+      fog.start = drawDistance * share;
+    }
+    return fog;
+  }
+  if (drawDistance < farPlane * 0.999f) {
+    fog.enabled = true;
+    fog.colour = background;
+    fog.start = drawDistance * 0.75f;
+    fog.end = drawDistance;
+  }
+  return fog;
+}
+
+void FramePlan::Build(const RenderRegistry& registry, const PhysicsSystem* physics, double physicsAlpha,
+                      Vec2 screenSize, const QualityLevel& quality) {
+  // Light and air, shared by every camera.
+  lighting_ = SceneLighting{};
+  lighting_.ambientSky = Rgb(kDefaultAmbientSky);
+  lighting_.ambientGround = Rgb(kDefaultAmbientGround);
+  for (const Light* light : registry.lights()) {
+    if (light->type != LightType::Directional) continue;
+    lighting_.hasSun = true;
+    lighting_.sunDirection = glm::normalize(light->transform().forward());
+    lighting_.sunColour = Rgb(light->colour) * light->intensity;
+    break;
+  }
+  if (!registry.environments().empty()) {
+    const Environment& env = *registry.environments().front();
+    lighting_.ambientSky = Rgb(env.ambientSky);
+    lighting_.ambientGround = Rgb(env.ambientGround);
+    lighting_.fog = FogSettings{env.fog, env.fogColour, env.fogStart, std::max(env.fogEnd, env.fogStart + 1e-3f)};
+  }
+
+  // Every drawable once, where it is drawn this frame.
+  instances_.clear();
+  for (const MeshRenderer* renderer : registry.meshRenderers()) {
+    const std::shared_ptr<Mesh>& mesh = renderer->meshAsset();
+    if (!mesh || mesh->indices.empty() || mesh->positions.empty()) continue;
+    if (mesh->bounds().empty) mesh->RecalculateBounds();
+    const Material* material = renderer->drawnMaterial();
+    Instance instance{renderer, mesh, material ? material : &PlainMaterial(),
+                      DrawMatrix(renderer->object(), physics, physicsAlpha), {}};
+    instance.bounds = TransformBounds(mesh->bounds(), instance.model);
+    instances_.push_back(std::move(instance));
+  }
+
+  cameras_.assign(registry.cameras().begin(), registry.cameras().end());
+  std::stable_sort(cameras_.begin(), cameras_.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+  if (passes_.size() < cameras_.size()) passes_.resize(cameras_.size());
+  passCount_ = static_cast<int>(cameras_.size());
+  for (std::size_t i = 0; i < cameras_.size(); ++i) {
+    PlanCamera(*cameras_[i], registry, physics, physicsAlpha, screenSize, quality, passes_[i]);
+  }
+}
+
+void FramePlan::PlanCamera(Camera& camera, const RenderRegistry& registry, const PhysicsSystem* physics,
+                           double alpha, Vec2 screenSize, const QualityLevel& quality, CameraPass& pass) {
+  pass.camera = &camera;
+  if (physics) {
+    const Mat4 m = DrawMatrix(camera.object(), physics, alpha);
+    pass.position = Vec3(m[3]);
+    pass.rotation = glm::normalize(glm::quat_cast(glm::mat3(glm::normalize(Vec3(m[0])), glm::normalize(Vec3(m[1])),
+                                                            glm::normalize(Vec3(m[2])))));
+  } else {
+    pass.position = camera.transform().position();
+    pass.rotation = camera.transform().rotation();
+  }
+  pass.view = Camera::ViewMatrixFor(pass.position, pass.rotation);
+  pass.projection = camera.projectionMatrix();
+  pass.viewProjection = pass.projection * pass.view;
+  pass.viewport = Vec4(camera.viewport.x * screenSize.x, camera.viewport.y * screenSize.y, camera.pixelWidth(),
+                       camera.pixelHeight());
+  pass.clearBackground = camera.clearBackground;
+  pass.background = camera.backgroundColour;
+  pass.drawDistance = std::max(camera.farClipPlane, camera.nearClipPlane) * quality.drawDistance;
+  pass.fog = FogForDrawDistance(lighting_.fog, camera.backgroundColour, pass.drawDistance, camera.farClipPlane);
+
+  pass.post = nullptr;
+  if (camera.postProcessing && quality.postProcessing) {
+    const PostProcessVolume* volume = camera.object().GetComponent<PostProcessVolume>();
+    if (volume && volume->isActiveAndEnabled()) pass.post = volume;
+  }
+
+  // The nearest point lights whose reach touches the camera's surroundings.
+  pass.pointLightCount = 0;
+  for (const Light* light : registry.lights()) {
+    if (light->type != LightType::Point || light->range <= 0.0f || light->intensity <= 0.0f) continue;
+    PointLightData data{light->transform().position(), Rgb(light->colour) * light->intensity, light->range};
+    const float distance = SqrMagnitude(data.position - pass.position);
+    if (pass.pointLightCount < kMaxPointLights) {
+      pass.pointLights[static_cast<std::size_t>(pass.pointLightCount++)] = data;
+      continue;
+    }
+    // Replace the farthest one if this is nearer.
+    int farthest = 0;
+    float farthestDistance = -1.0f;
+    for (int i = 0; i < kMaxPointLights; ++i) {
+      const float d = SqrMagnitude(pass.pointLights[static_cast<std::size_t>(i)].position - pass.position);
+      if (d > farthestDistance) {
+        farthestDistance = d;
+        farthest = i;
+      }
+    }
+    if (distance < farthestDistance) pass.pointLights[static_cast<std::size_t>(farthest)] = data;
+  }
+
+  pass.opaque.clear();
+  pass.transparent.clear();
+  pass.culled = 0;
+  const Frustum frustum(pass.viewProjection);
+  const Vec3 forward = ForwardOf(pass.rotation);
+  for (const Instance& instance : instances_) {
+    // Materials without fog (goals) are meant to be seen from afar: only the far plane cuts them.
+    const bool visible = frustum.Intersects(instance.bounds) &&
+                         (!instance.material->fog || WithinDrawDistance(pass.position, instance.bounds, pass.drawDistance));
+    if (!visible) {
+      ++pass.culled;
+      continue;
+    }
+    DrawItem item{instance.renderer, instance.mesh, instance.material, instance.model,
+                  glm::dot(instance.bounds.center() - pass.position, forward)};
+    (instance.material->transparent ? pass.transparent : pass.opaque).push_back(item);
+  }
+  std::sort(pass.opaque.begin(), pass.opaque.end(),
+            [](const DrawItem& a, const DrawItem& b) { return a.viewDepth < b.viewDepth; });
+  std::sort(pass.transparent.begin(), pass.transparent.end(),
+            [](const DrawItem& a, const DrawItem& b) { return a.viewDepth > b.viewDepth; });
+}
+
+}  // namespace engine

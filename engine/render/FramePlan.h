@@ -1,0 +1,119 @@
+#pragma once
+// What a frame will draw, decided without touching the GPU: the cameras in depth order with
+// their matrices, fog and post-processing, the sun, ambient and nearby point lights, and per
+// camera the visible mesh renderers (culled by view and draw distance, opaque front to back,
+// transparent back to front). The OpenGL renderer draws a plan; tests read one.
+//
+// Objects carried by physics bodies are placed where physics says to draw them (between their
+// last two simulated poses); their children follow.
+//
+// Static batching would go here: renderers of objects marked static, sharing a material, merged
+// once with Mesh::Append into one mesh per material and cell, drawn as one item per cell.
+
+#include <array>
+#include <memory>
+#include <vector>
+
+#include "engine/core/Maths.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/Quality.h"
+
+namespace engine {
+
+class Camera;
+class Material;
+class MeshRenderer;
+class PhysicsSystem;
+class PostProcessVolume;
+class RenderRegistry;
+class SceneObject;
+
+struct FogSettings {
+  bool enabled = false;
+  Colour colour{0.0f, 0.0f, 0.0f, 1.0f};
+  float start = 0.0f;
+  float end = 1.0f;
+};
+
+struct PointLightData {
+  Vec3 position{0.0f};
+  Vec3 colour{0.0f};  // colour x intensity
+  float range = 1.0f;
+};
+
+inline constexpr int kMaxPointLights = 4;
+
+struct DrawItem {
+  const MeshRenderer* renderer = nullptr;
+  std::shared_ptr<Mesh> mesh;
+  const Material* material = nullptr;  // never nullptr: renderers without one draw plain white
+  Mat4 model{1.0f};
+  float viewDepth = 0.0f;  // of the bounds' centre along the camera's forward axis
+};
+
+struct CameraPass {
+  Camera* camera = nullptr;
+  Vec3 position{0.0f};
+  Quat rotation = IdentityRotation();
+  Mat4 view{1.0f}, projection{1.0f}, viewProjection{1.0f};
+  Vec4 viewport{0.0f};  // x, y, width, height in screen pixels
+  bool clearBackground = true;
+  Colour background{0.0f, 0.0f, 0.0f, 1.0f};
+  float drawDistance = 0.0f;
+  FogSettings fog;  // the environment's fog, brought inside the draw distance
+  const PostProcessVolume* post = nullptr;  // the volume to apply, when the pass may run
+  std::array<PointLightData, kMaxPointLights> pointLights{};
+  int pointLightCount = 0;
+  std::vector<DrawItem> opaque;
+  std::vector<DrawItem> transparent;
+  int culled = 0;
+};
+
+struct SceneLighting {
+  bool hasSun = false;
+  Vec3 sunDirection{0.0f, -1.0f, 0.0f};  // the way the light travels
+  Vec3 sunColour{0.0f};                  // colour x intensity
+  Vec3 ambientSky{0.0f};     // an Environment's, or its defaults
+  Vec3 ambientGround{0.0f};
+  FogSettings fog;  // as the environment sets it
+};
+
+class FramePlan {
+ public:
+  // Plans the frame; the lists keep their memory from frame to frame.
+  void Build(const RenderRegistry& registry, const PhysicsSystem* physics, double physicsAlpha, Vec2 screenSize,
+             const QualityLevel& quality);
+
+  const SceneLighting& lighting() const { return lighting_; }
+  int passCount() const { return passCount_; }
+  const CameraPass& pass(int i) const { return passes_[static_cast<std::size_t>(i)]; }
+
+ private:
+  struct Instance {
+    const MeshRenderer* renderer;
+    std::shared_ptr<Mesh> mesh;
+    const Material* material;
+    Mat4 model;
+    Bounds bounds;
+  };
+  void PlanCamera(Camera& camera, const RenderRegistry& registry, const PhysicsSystem* physics, double alpha,
+                  Vec2 screenSize, const QualityLevel& quality, CameraPass& pass);
+
+  SceneLighting lighting_;
+  std::vector<Instance> instances_;
+  std::vector<Camera*> cameras_;
+  std::vector<CameraPass> passes_;
+  int passCount_ = 0;
+};
+
+// Where an object is drawn: its world matrix, with physics' drawn pose for any object on the
+// way up that a moving body carries (`physics` may be nullptr).
+Mat4 DrawMatrix(const SceneObject& object, const PhysicsSystem* physics, double physicsAlpha);
+
+// The fog a camera draws with: the environment's, with its end brought inside the draw distance
+// so nothing is seen to be cut off; without fog but with a draw distance short of the far plane,
+// a band of the background colour over the last quarter of it.
+FogSettings FogForDrawDistance(const FogSettings& environment, Colour background, float drawDistance,
+                               float farPlane);
+
+}  // namespace engine

@@ -1,0 +1,54 @@
+#pragma once
+// What an object looks like: MeshHolder names the shape, MeshRenderer draws it with a material.
+
+#include <memory>
+
+#include "engine/core/Component.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+
+namespace engine {
+
+class MeshHolder final : public Component {
+ public:
+  // Setting "mesh": a mesh asset by name; code may set any mesh (a terrain tile it built).
+  std::shared_ptr<Mesh> mesh;
+};
+
+class MeshRenderer final : public Component {
+ public:
+  // Setting "material": the shared material asset. Prefer SetSharedMaterial in code.
+  std::shared_ptr<Material> materialAsset;
+  bool castShadows = true;
+
+  void OnEnable() override;
+  void OnDisable() override;
+
+  // This renderer's own copy, made from the shared material on first use: changing it touches
+  // no other object. Without a shared material the copy starts as a plain white lit material.
+  Material& material();
+  std::shared_ptr<Material> materialPtr();
+  // The shared material (the asset).
+  const std::shared_ptr<Material>& sharedMaterial() const { return materialAsset; }
+  // A new shared material; an own copy made from the old one is dropped.
+  void SetSharedMaterial(std::shared_ptr<Material> material);
+  // What is drawn: the own copy if one was made from the current shared material, else the
+  // shared material (nullptr when neither exists: drawn plain white).
+  const Material* drawnMaterial() const;
+
+  // The mesh of this object's MeshHolder, if any.
+  Mesh* mesh() const { return meshAsset().get(); }
+  // The same as the holder keeps it (an empty pointer without a holder).
+  const std::shared_ptr<Mesh>& meshAsset() const;
+  // The mesh's bounds in world space (as game logic sees the object); empty without a mesh.
+  Bounds worldBounds() const;
+
+ private:
+  std::shared_ptr<Material> ownCopy_;
+  std::shared_ptr<Material> copiedFrom_;
+};
+
+// An axis-aligned box around `bounds` moved by `transform`.
+Bounds TransformBounds(const Bounds& bounds, const Mat4& transform);
+
+}  // namespace engine
