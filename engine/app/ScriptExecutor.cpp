@@ -8,7 +8,7 @@
 #include "engine/core/Reflection.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/SettingTraits.h"
-#include "engine/input/OnScreenJoystick.h"
+#include "engine/ui/OnScreenJoystick.h"
 
 namespace engine {
 

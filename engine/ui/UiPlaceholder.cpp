@@ -1,1 +1,0 @@
-// Placeholder: the interface toolkit lands here.
