@@ -1,0 +1,31 @@
+#pragma once
+// Box, sphere and capsule colliders. Sizes are in the object's own units: the object's scale
+// applies on top (a sphere takes the largest axis scale, a capsule the largest of the two
+// across its axis for its radius). Changing a setting or the scale rebuilds the shape before
+// the next step or query.
+
+#include "engine/physics/Collider.h"
+
+namespace engine {
+
+class BoxCollider final : public Collider {
+ public:
+  Vec3 size{1.0f};
+  ColliderShape shape() const override;
+};
+
+class SphereCollider final : public Collider {
+ public:
+  float radius = 0.5f;
+  ColliderShape shape() const override;
+};
+
+class CapsuleCollider final : public Collider {
+ public:
+  float radius = 0.5f;
+  float height = 2.0f;  // end to end, caps included
+  int direction = 1;    // axis: 0 x, 1 y, 2 z
+  ColliderShape shape() const override;
+};
+
+}  // namespace engine

@@ -1,0 +1,343 @@
+// One simulation step: drag and kinematic moves before it, simulated poses written back after
+// it, then this step's contacts found and queued; Dispatch hands them to the components.
+
+#include <algorithm>
+
+#include "engine/core/SceneObject.h"
+#include "engine/physics/detail/BulletConvert.h"
+#include "engine/physics/detail/BulletWorld.h"
+
+namespace engine::physics_detail {
+
+namespace {
+
+// A solid contact begins once its shapes are this close (Bullet keeps contact points a little
+// before touch); it lasts while Bullet keeps any point for the pair.
+constexpr btScalar kContactStart = 0.01f;
+// Trigger overlap: the narrow phase must find the shapes touching, not just their bounds.
+constexpr btScalar kTriggerTouch = 0.0f;
+
+Vec3 VelocityOf(const ColliderRecord* rec) {
+  return rec && rec->body ? ToVec(rec->body->velocityBeforeStep) : Vec3(0.0f);
+}
+
+// The collider whose shape a narrow-phase wrapper stands for (a compound's child, or the mesh
+// that a triangle belongs to).
+ColliderRecord* RecordOfWrapper(const btCollisionObjectWrapper* wrapper) {
+  for (const btCollisionObjectWrapper* w = wrapper; w; w = w->m_parent) {
+    if (void* p = w->getCollisionShape()->getUserPointer()) return static_cast<ColliderRecord*>(p);
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+void BulletWorld::Step(float seconds) {
+  if (structureDirty_) Sync();
+  if (!(seconds > 0.0f)) return;
+  PrepareBodies(seconds);
+  world_.stepSimulation(seconds, 0);  // exactly one step of that length
+  WriteBack();
+  FollowBodies();
+  world_.updateAabbs();
+  CollectCollisions();
+  CollectTriggerOverlaps();
+}
+
+void BulletWorld::PrepareBodies(float seconds) {
+  for (auto& b : bodies_) {
+    BodyRecord& rec = *b;
+    const Rigidbody& r = *rec.rigidbody;
+    btRigidBody& body = *rec.body;
+    rec.velocityBeforeStep = body.getLinearVelocity();
+    if (!rec.inWorld) continue;
+    if (r.isKinematic) {
+      if (rec.movePosition || rec.moveRotation) {
+        btTransform target = body.getWorldTransform();
+        if (rec.movePosition) target.setOrigin(ToBt(*rec.movePosition));
+        if (rec.moveRotation) target.setRotation(ToBt(glm::normalize(*rec.moveRotation)));
+        body.setWorldTransform(target);  // the step gives it the velocity to get there
+        rec.movedPosition = rec.movePosition.has_value();
+        rec.movedRotation = rec.moveRotation.has_value();
+      }
+    } else {
+      if (rec.movePosition || rec.moveRotation) {
+        btTransform target = body.getWorldTransform();
+        if (rec.movePosition) target.setOrigin(ToBt(*rec.movePosition));
+        if (rec.moveRotation) target.setRotation(ToBt(glm::normalize(*rec.moveRotation)));
+        body.setWorldTransform(target);
+        body.setInterpolationWorldTransform(target);
+        body.activate(true);
+      }
+      if (body.isActive()) {
+        if (r.drag > 0.0f) body.setLinearVelocity(body.getLinearVelocity() / (1.0f + r.drag * seconds));
+        btVector3 spin = body.getAngularVelocity() * body.getAngularFactor();
+        if (r.angularDrag > 0.0f) spin /= (1.0f + r.angularDrag * seconds);
+        body.setAngularVelocity(spin);
+      }
+    }
+    rec.movePosition.reset();
+    rec.moveRotation.reset();
+  }
+}
+
+void BulletWorld::WriteBack() {
+  for (auto& b : bodies_) {
+    BodyRecord& rec = *b;
+    if (!rec.inWorld) continue;
+    const btRigidBody& body = *rec.body;
+    Transform& transform = rec.rigidbody->transform();
+    const btTransform& pose = body.getWorldTransform();
+    const Vec3 position = ToVec(pose.getOrigin());
+    const Quat rotation = ToQuat(pose.getRotation());
+    if (rec.rigidbody->isKinematic) {
+      if (rec.movedPosition) transform.SetPosition(position);
+      if (rec.movedRotation) transform.SetRotation(rotation);
+      rec.movedPosition = rec.movedRotation = false;
+    } else if (body.isActive()) {
+      transform.SetPosition(position);
+      // A body that cannot turn keeps exactly the rotation game code gave it.
+      if (!body.getAngularFactor().fuzzyZero()) transform.SetRotation(rotation);
+    }
+    rec.writtenStamp = ChainStamp(rec.rigidbody->object());
+    rec.previousPosition = rec.lastPosition;
+    rec.previousRotation = rec.lastRotation;
+    rec.lastPosition = transform.position();
+    rec.lastRotation = transform.rotation();
+    rec.hasPoses = true;
+  }
+}
+
+void BulletWorld::FollowBodies() {
+  for (auto& b : bodies_) {
+    for (ColliderRecord* trigger : b->triggers) {
+      if (!trigger->object || !trigger->inWorld) continue;
+      trigger->object->setWorldTransform(b->body->getWorldTransform() * trigger->local);
+      world_.updateSingleAabb(trigger->object.get());
+    }
+  }
+}
+
+void BulletWorld::CollectCollisions() {
+  struct Touch {
+    ColliderRecord* first = nullptr;
+    ColliderRecord* second = nullptr;
+    btScalar closest = BT_LARGE_FLOAT;
+    std::vector<ContactPoint> contacts;  // as the first sees them
+  };
+  std::map<PairKey, Touch> now;
+  const int manifolds = dispatcher_.getNumManifolds();
+  for (int i = 0; i < manifolds; ++i) {
+    const btPersistentManifold* manifold = dispatcher_.getManifoldByIndexInternal(i);
+    const int points = manifold->getNumContacts();
+    for (int j = 0; j < points; ++j) {
+      const btManifoldPoint& p = manifold->getContactPoint(j);
+      ColliderRecord* a = Resolve(manifold->getBody0(), p.m_index0);
+      ColliderRecord* b = Resolve(manifold->getBody1(), p.m_index1);
+      if (!a || !b || a == b) continue;
+      const bool swapped = b->id < a->id;
+      Touch& touch = now[swapped ? PairKey{b->id, a->id} : PairKey{a->id, b->id}];
+      touch.first = swapped ? b : a;
+      touch.second = swapped ? a : b;
+      touch.closest = std::min(touch.closest, p.getDistance());
+      ContactPoint contact;
+      contact.point = ToVec((p.getPositionWorldOnA() + p.getPositionWorldOnB()) * 0.5f);
+      // Bullet's normal points from B to A.
+      contact.normal = ToVec(swapped ? -p.m_normalWorldOnB : p.m_normalWorldOnB);
+      contact.separation = p.getDistance();
+      touch.contacts.push_back(contact);
+    }
+  }
+  std::map<PairKey, PairColliders> touching;
+  for (auto& [key, touch] : now) {
+    const PairColliders pair{touch.first->collider, touch.second->collider};
+    if (touchingPairs_.count(key)) {
+      touching.emplace(key, pair);
+      continue;
+    }
+    if (touch.closest > kContactStart) continue;
+    touching.emplace(key, pair);
+    ContactEvent event;
+    event.type = ContactEvent::Type::CollisionEnter;
+    event.first = pair.first;
+    event.second = pair.second;
+    event.contacts = std::move(touch.contacts);
+    event.firstVelocity = VelocityOf(touch.first);
+    event.secondVelocity = VelocityOf(touch.second);
+    events_.push_back(std::move(event));
+  }
+  touchingPairs_ = std::move(touching);
+}
+
+void BulletWorld::CollectTriggerOverlaps() {
+  struct BoundsCollector : btBroadphaseAabbCallback {
+    std::vector<btCollisionObject*> found;
+    bool process(const btBroadphaseProxy* proxy) override {
+      found.push_back(static_cast<btCollisionObject*>(proxy->m_clientObject));
+      return true;
+    }
+  };
+  struct Overlaps : btCollisionWorld::ContactResultCallback {
+    const btCollisionObject* self = nullptr;
+    std::vector<ColliderRecord*> hits;
+    bool needsCollision(btBroadphaseProxy*) const override { return true; }
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* a, int, int,
+                             const btCollisionObjectWrapper* b, int, int) override {
+      if (cp.getDistance() > kTriggerTouch) return 0;
+      ColliderRecord* other = RecordOfWrapper(a->getCollisionObject() == self ? b : a);
+      if (other && std::find(hits.begin(), hits.end(), other) == hits.end()) hits.push_back(other);
+      return 0;
+    }
+  };
+
+  std::map<PairKey, PairColliders> overlapping;
+  for (auto& c : colliders_) {
+    ColliderRecord& trigger = *c;
+    if (trigger.role != Role::Trigger || !trigger.object || !trigger.inWorld) continue;
+    btVector3 lo, hi;
+    trigger.shape->getAabb(trigger.object->getWorldTransform(), lo, hi);
+    BoundsCollector candidates;
+    broadphase_.aabbTest(lo, hi, candidates);
+    for (btCollisionObject* object : candidates.found) {
+      if (object == trigger.object.get()) continue;
+      bool otherMoves = false;
+      if (object->getUserIndex() == kBodyObject) {
+        const auto* body = static_cast<const BodyRecord*>(object->getUserPointer());
+        if (body == trigger.body) continue;  // a body's own trigger ignores the body
+        otherMoves = true;
+      } else {
+        const auto* other = static_cast<const ColliderRecord*>(object->getUserPointer());
+        if (other->body && other->body == trigger.body) continue;
+        // Two triggers: the one registered first tests the pair.
+        if (other->role == Role::Trigger && other->id < trigger.id) continue;
+        otherMoves = Moves(*other);
+      }
+      if (!Moves(trigger) && !otherMoves) continue;  // nothing moves: static pairs never report
+      Overlaps narrow;
+      narrow.self = trigger.object.get();
+      world_.contactPairTest(trigger.object.get(), object, narrow);
+      for (ColliderRecord* other : narrow.hits) {
+        if (other == &trigger) continue;
+        const bool swapped = other->id < trigger.id;
+        const PairKey key = swapped ? PairKey{other->id, trigger.id} : PairKey{trigger.id, other->id};
+        overlapping.emplace(key, swapped ? PairColliders{other->collider, trigger.collider}
+                                         : PairColliders{trigger.collider, other->collider});
+      }
+    }
+  }
+  for (const auto& [key, pair] : triggerPairs_) {
+    if (overlapping.count(key)) continue;
+    ContactEvent event;
+    event.type = ContactEvent::Type::TriggerExit;
+    event.first = pair.first;
+    event.second = pair.second;
+    events_.push_back(std::move(event));
+  }
+  for (const auto& [key, pair] : overlapping) {
+    if (triggerPairs_.count(key)) continue;
+    ContactEvent event;
+    event.type = ContactEvent::Type::TriggerEnter;
+    event.first = pair.first;
+    event.second = pair.second;
+    events_.push_back(std::move(event));
+  }
+  triggerPairs_ = std::move(overlapping);
+}
+
+void BulletWorld::DropPairsOf(std::uint64_t id) {
+  for (auto it = triggerPairs_.begin(); it != triggerPairs_.end();) {
+    if (it->first.first != id && it->first.second != id) {
+      ++it;
+      continue;
+    }
+    // The survivor hears that the overlap ended (unless it goes too).
+    ContactEvent event;
+    event.type = ContactEvent::Type::TriggerExit;
+    event.first = it->second.first;
+    event.second = it->second.second;
+    events_.push_back(std::move(event));
+    it = triggerPairs_.erase(it);
+  }
+  for (auto it = touchingPairs_.begin(); it != touchingPairs_.end();) {
+    it = it->first.first == id || it->first.second == id ? touchingPairs_.erase(it) : std::next(it);
+  }
+}
+
+// --- Handing out contacts -------------------------------------------------------------------
+
+namespace {
+
+bool Gone(const Collider& c) { return c.destroyPending() || c.object().destroyPending(); }
+
+}  // namespace
+
+void BulletWorld::Dispatch() {
+  std::vector<ContactEvent> events;
+  events.swap(events_);
+  for (const ContactEvent& event : events) {
+    Deliver(event, true);
+    Deliver(event, false);
+  }
+}
+
+void BulletWorld::Deliver(const ContactEvent& event, bool firstSide) {
+  Collider* self = (firstSide ? event.first : event.second).get();
+  Collider* other = (firstSide ? event.second : event.first).get();
+  if (!self || !other || Gone(*self) || Gone(*other)) return;
+
+  Collision collision;
+  if (event.type == ContactEvent::Type::CollisionEnter) {
+    collision.collider = other;
+    collision.ownCollider = self;
+    collision.relativeVelocity = firstSide ? event.firstVelocity - event.secondVelocity
+                                           : event.secondVelocity - event.firstVelocity;
+    collision.contacts = event.contacts;
+    if (!firstSide) {
+      for (ContactPoint& p : collision.contacts) p.normal = -p.normal;
+    }
+  }
+
+  SceneObject* receivers[2] = {&self->object(), nullptr};
+  if (Rigidbody* body = self->attachedRigidbody(); body && &body->object() != receivers[0]) {
+    receivers[1] = &body->object();
+  }
+  const Ref<Collider> selfRef(self), otherRef(other);
+  for (SceneObject* receiver : receivers) {
+    if (!receiver) continue;
+    const Ref<SceneObject> receiverRef(receiver);
+    // Index loop: a handler may add components.
+    for (std::size_t i = 0; receiverRef && i < receiver->components().size(); ++i) {
+      if (!selfRef || !otherRef || Gone(*self) || Gone(*other)) return;
+      Component* c = receiver->components()[i].get();
+      if (!c->isActiveAndEnabled() || c->destroyPending()) continue;
+      switch (event.type) {
+        case ContactEvent::Type::TriggerEnter:
+          c->OnTriggerEnter(*other);
+          break;
+        case ContactEvent::Type::TriggerExit:
+          c->OnTriggerExit(*other);
+          break;
+        case ContactEvent::Type::CollisionEnter:
+          c->OnCollisionEnter(collision);
+          break;
+      }
+    }
+  }
+}
+
+bool BulletWorld::RenderPose(const SceneObject& object, double alpha, Vec3& position,
+                             Quat& rotation) const {
+  auto it = bodyByObject_.find(&object);
+  if (it == bodyByObject_.end()) return false;
+  const BodyRecord& rec = *it->second;
+  const Rigidbody& r = *rec.rigidbody;
+  if (!rec.hasPoses || !rec.inWorld || r.isKinematic || !r.interpolate) return false;
+  // Moved by game code since the step: the transform is the truth.
+  if (ChainStamp(object) != rec.writtenStamp) return false;
+  const float t = Clamp01(static_cast<float>(alpha));
+  position = Lerp(rec.previousPosition, rec.lastPosition, t);
+  rotation = Lerp(rec.previousRotation, rec.lastRotation, t);
+  return true;
+}
+
+}  // namespace engine::physics_detail

@@ -1,0 +1,245 @@
+#pragma once
+// Inside the physics backend only (no header that other modules include may include this): the
+// Bullet objects behind the physics components and the world that steps them.
+//
+// Components register while enabled. Structure (which collider belongs to which body, shapes,
+// settings) is brought up to date lazily by Sync, which also takes transforms that game code
+// changed; Sync runs before every step and every query. Removing a component takes its objects
+// out of the Bullet world at once.
+
+#include <btBulletDynamicsCommon.h>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "engine/core/Object.h"
+#include "engine/physics/CharacterController.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsSettings.h"
+#include "engine/physics/PhysicsSystem.h"
+#include "engine/physics/Rigidbody.h"
+
+namespace engine {
+class Log;
+class SceneObject;
+}  // namespace engine
+
+namespace engine::physics_detail {
+
+class BulletWorld;
+struct BodyRecord;
+
+// Broadphase groups: which kinds of objects make contact pairs during a step. Triggers make
+// none (their overlaps are tested after the step); static and kinematic objects only meet
+// moving ones.
+enum Group : int {
+  kStaticGroup = 1,
+  kDynamicGroup = 2,
+  kKinematicGroup = 4,
+  kCharacterGroup = 8,
+  kTriggerGroup = 16,
+};
+
+// What a Bullet object's user pointer is (kept in its user index).
+enum ObjectKind : int { kBodyObject = 1, kColliderObject = 2 };
+
+enum class Role { Unassigned, Static, Trigger, Character, BodyChild };
+
+// Everything a collider's shape is built from: when it changes, the shape is rebuilt.
+struct ShapeKey {
+  ColliderShape shape;
+  Vec3 scale{1.0f};
+  Vec3 center{0.0f};
+  friend bool operator==(const ShapeKey&, const ShapeKey&) = default;
+};
+
+struct ColliderRecord {
+  BulletWorld* world = nullptr;
+  Collider* collider = nullptr;
+  std::uint64_t id = 0;  // registration order: contact pairs and events are ordered by it
+  bool character = false;
+  Role role = Role::Unassigned;
+  BodyRecord* body = nullptr;  // the body it belongs to; nullptr: static
+  int childIndex = -1;         // in the body's compound (solid colliders of a body)
+
+  std::optional<ShapeKey> built;
+  // Declared in this order so that the shape goes before the mesh data it points into.
+  std::vector<btScalar> meshVertices;
+  std::vector<int> meshIndices;
+  std::unique_ptr<btTriangleIndexVertexArray> meshArray;
+  std::unique_ptr<btCollisionShape> shape;  // nullptr: nothing to collide with (an empty mesh)
+
+  // Its own Bullet object: static colliders, triggers and character controllers.
+  std::unique_ptr<btCollisionObject> object;
+  bool inWorld = false;
+
+  btTransform local = btTransform::getIdentity();  // the shape's pose in its body's frame
+  std::uint64_t poseStamp = 0;                      // transform chain stamp when last placed
+  bool placed = false;
+};
+
+// The settings a body was last given, to notice when game code changes them.
+struct AppliedBodySettings {
+  float mass = 0.0f;
+  bool useGravity = false, isKinematic = false, continuousCollision = false;
+  bool freeze[6] = {};
+  friend bool operator==(const AppliedBodySettings&, const AppliedBodySettings&) = default;
+};
+
+struct BodyRecord {
+  BulletWorld* world = nullptr;
+  Rigidbody* rigidbody = nullptr;
+  std::uint64_t id = 0;
+  // The compound goes after the body that points at it.
+  std::unique_ptr<btCompoundShape> compound;
+  std::unique_ptr<btRigidBody> body;
+  bool inWorld = false;
+  bool needsRebuild = true;
+
+  std::vector<ColliderRecord*> solids;    // its solid colliders, by id
+  std::vector<ColliderRecord*> children;  // compound child index -> collider
+  std::vector<ColliderRecord*> triggers;  // trigger colliders it carries
+
+  std::optional<AppliedBodySettings> applied;
+  bool synced = false;
+  std::uint64_t writtenStamp = 0;  // transform chain stamp after the pose we last wrote
+
+  std::optional<Vec3> movePosition;
+  std::optional<Quat> moveRotation;
+  bool movedPosition = false, movedRotation = false;  // by the step, to be written back
+  btVector3 velocityBeforeStep{0, 0, 0};
+
+  // The last two simulated poses, for drawing between steps.
+  bool hasPoses = false;
+  Vec3 previousPosition{0.0f}, lastPosition{0.0f};
+  Quat previousRotation = IdentityRotation(), lastRotation = IdentityRotation();
+};
+
+// A stamp of the transforms from `object` up to (not including) `stop`: it changes whenever any
+// of them changes or the chain is re-parented.
+std::uint64_t ChainStamp(const SceneObject& object, const SceneObject* stop = nullptr);
+
+// The Bullet world of the physics system that a component's services name, or nullptr (no
+// physics, or another kind).
+BulletWorld* BackendOf(const Component& component);
+
+// Whether a box, sphere or capsule placed at `placement` contains `point` (false for other
+// shapes: ray casts start inside meshes as they find them).
+bool ShapeContains(const btCollisionShape& shape, const btTransform& placement,
+                   const btVector3& point);
+
+class BulletWorld {
+ public:
+  BulletWorld(Log& log, const PhysicsSettings& settings);
+  ~BulletWorld();
+  BulletWorld(const BulletWorld&) = delete;
+  BulletWorld& operator=(const BulletWorld&) = delete;
+
+  // --- Components ---------------------------------------------------------------------------
+  void Add(Collider& collider);
+  void Remove(Collider& collider);
+  void Add(Rigidbody& rigidbody);
+  void Remove(Rigidbody& rigidbody);
+  static ColliderRecord* RecordOf(const Collider& c) { return c.record_; }
+  static BodyRecord* RecordOf(const Rigidbody& b) { return b.record_; }
+
+  // --- The frame loop -------------------------------------------------------------------------
+  void Sync();
+  void Step(float seconds);
+  void Dispatch();
+  bool RenderPose(const SceneObject& object, double alpha, Vec3& position, Quat& rotation) const;
+
+  // --- Queries and movers ---------------------------------------------------------------------
+  // Hits nearest first; with `all` false, at most the nearest one.
+  std::vector<RaycastHit> Cast(const RayQuery& query, bool all);
+  MoveResult Move(CharacterController& controller, Vec3 motion);
+
+  // --- Settings -------------------------------------------------------------------------------
+  Vec3 gravity() const { return settings_.gravity; }
+  void SetGravity(Vec3 gravity);
+  bool queriesHitTriggers() const { return settings_.queriesHitTriggers; }
+  void SetQueriesHitTriggers(bool hit) { settings_.queriesHitTriggers = hit; }
+
+  // Applies a body's settings now (mass, gravity, constraints, continuous collision).
+  void ApplySettings(BodyRecord& body);
+
+ private:
+  using PairKey = std::pair<std::uint64_t, std::uint64_t>;
+  struct PairColliders {
+    Collider* first = nullptr;
+    Collider* second = nullptr;
+  };
+  struct ContactEvent {
+    enum class Type { TriggerExit, TriggerEnter, CollisionEnter };
+    Type type = Type::TriggerEnter;
+    Ref<Collider> first, second;
+    std::vector<ContactPoint> contacts;  // as the first collider sees them
+    Vec3 firstVelocity{0.0f}, secondVelocity{0.0f};
+  };
+
+  // Structure.
+  void AssignOwners();
+  BodyRecord* FindBody(const SceneObject& object) const;
+  void Detach(ColliderRecord& rec);
+  void BuildShapes();
+  void RebuildShape(ColliderRecord& rec, const ShapeKey& key);
+  ShapeKey DesiredKey(const ColliderRecord& rec) const;
+  std::unique_ptr<btCollisionShape> MakeShape(ColliderRecord& rec, const ShapeKey& key);
+  void TakeOut(BodyRecord& body);
+  void BuildCompound(BodyRecord& body);
+  void RebuildBody(BodyRecord& body);
+  void SyncBody(BodyRecord& body);
+  void TakeTransform(BodyRecord& body, std::uint64_t stamp);
+  void PlaceCollider(ColliderRecord& rec);
+  void EnsureObject(ColliderRecord& rec);
+  void WakeBodiesNear(const btCollisionObject& object);
+  btTransform WorldPlacement(const ColliderRecord& rec) const;
+  btTransform RelativePlacement(const ColliderRecord& rec) const;
+  ColliderRecord* Resolve(const btCollisionObject* object, int childIndex) const;
+
+  // Stepping and contacts.
+  void PrepareBodies(float seconds);
+  void WriteBack();
+  void FollowBodies();
+  void CollectCollisions();
+  void CollectTriggerOverlaps();
+  bool Moves(const ColliderRecord& rec) const { return rec.body || rec.character; }
+  void DropPairsOf(std::uint64_t id);
+  void Deliver(const ContactEvent& event, bool firstSide);
+
+  // Character controllers.
+  struct SweepHit {
+    bool hit = false;
+    btScalar fraction = 1;
+    btVector3 normal{0, 0, 0};
+    btVector3 point{0, 0, 0};
+  };
+  SweepHit Sweep(const ColliderRecord& rec, const btVector3& from, const btVector3& to) const;
+  btVector3 Recover(ColliderRecord& rec, btVector3 position);
+  void PlaceObject(ColliderRecord& rec, const btVector3& origin);
+
+  Log& log_;
+  PhysicsSettings settings_;
+  btDefaultCollisionConfiguration configuration_;
+  btCollisionDispatcher dispatcher_;
+  btDbvtBroadphase broadphase_;
+  btSequentialImpulseConstraintSolver solver_;
+  btDiscreteDynamicsWorld world_;
+
+  std::vector<std::unique_ptr<ColliderRecord>> colliders_;  // by id
+  std::vector<std::unique_ptr<BodyRecord>> bodies_;         // by id
+  std::unordered_map<const SceneObject*, BodyRecord*> bodyByObject_;
+  std::uint64_t nextId_ = 1;
+  bool structureDirty_ = true;
+
+  std::map<PairKey, PairColliders> triggerPairs_;   // overlapping after the last step
+  std::map<PairKey, PairColliders> touchingPairs_;  // in solid contact after the last step
+  std::vector<ContactEvent> events_;                // waiting for Dispatch
+};
+
+}  // namespace engine::physics_detail
