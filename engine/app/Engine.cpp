@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include "engine/physics/BulletPhysics.h"
+
 namespace engine {
 
 namespace {
@@ -38,6 +40,12 @@ Engine::Engine(EngineOptions options)
     UseDeterministicClockSeeds(*options_.seed);
   }
   for (const AxisDefinition& axis : options_.project.axes) input_.axes().Define(axis);
+  renderer_->SetQualityLevels(options_.quality);
+  // Physics is always real: game logic depends on it, headless or not.
+  std::vector<std::string> physicsErrors;
+  physics_ = CreatePhysicsSystem(log_, options_.project.Section("physics"), options_.project.source,
+                                 physicsErrors);
+  for (const std::string& e : physicsErrors) log_.Error(e);
   scenes_.SetContentRoots(options_.contentRoots);
   scenes_.SetAssetLoader(&assets_);
   assets_.SetContentRoots(options_.contentRoots);
@@ -63,6 +71,7 @@ void Engine::PublishServices() {
 
 void Engine::SetRenderer(std::unique_ptr<Renderer> renderer) {
   renderer_ = std::move(renderer);
+  renderer_->SetQualityLevels(options_.quality);
   PublishServices();
 }
 

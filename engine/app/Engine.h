@@ -18,6 +18,7 @@
 #include "engine/input/Input.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/prefs/PrefStore.h"
+#include "engine/render/Quality.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/AssetLibrary.h"
 #include "engine/scene/ProjectSettings.h"
@@ -33,6 +34,7 @@ struct EngineOptions {
   std::filesystem::path prefsFile;
   std::optional<std::uint32_t> seed;
   Log::Sink logSink;
+  QualitySettings quality = DefaultQualitySettings();  // the project's [[quality]] levels
 };
 
 class Engine final : public Application {

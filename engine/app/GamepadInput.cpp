@@ -53,7 +53,8 @@ std::map<std::string, float> GamepadAxes::Compute() const {
   auto keepLarger = [&values](const char* name, float v) {
     if (std::abs(v) > std::abs(values[name])) values[name] = v;
   };
-  for (const auto& [id, pad] : pads_) {
+  for (const auto& entry : pads_) {
+    const Pad& pad = entry.second;
     auto at = [&pad](PadAxis a) { return pad.raw[static_cast<std::size_t>(a)]; };
     // SDL's y axes point down; the engine's up is +1.
     const Vec2 left = RadialDeadZone({at(PadAxis::LeftX), -at(PadAxis::LeftY)}, stickDeadZone_);

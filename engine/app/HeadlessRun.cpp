@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -11,6 +12,8 @@
 
 #include "engine/app/Script.h"
 #include "engine/app/ScriptExecutor.h"
+#include "engine/app/SdlPlatform.h"
+#include "engine/render/GlRendererFactory.h"
 
 namespace engine {
 
@@ -32,10 +35,46 @@ double Percentile(std::vector<double> values, double p) {
 
 }  // namespace
 
+// --render: a hidden window with the real renderer. Without a display, SDL's offscreen driver
+// (EGL) draws the same pictures, so tests and tools need no X server.
+std::unique_ptr<SdlPlatform> OpenRenderWindow(std::string& error) {
+  const char* x11 = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  const char* driver = std::getenv("SDL_VIDEODRIVER");
+  if (!(x11 && *x11) && !(wayland && *wayland) && !(driver && *driver)) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  }
+  WindowOptions window;
+  window.hidden = true;
+  window.vsync = VsyncMode::Off;
+  return SdlPlatform::Open(window, error);
+}
+
 int RunHeadless(const CommandLine& options, EngineOptions engineOptions) {
   engineOptions.headless = true;
   engineOptions.logSink = [](std::string_view line) { Print(fmt::format("log {}", line)); };
+  std::unique_ptr<SdlPlatform> platform;  // outlives the engine: its renderer needs the context
+  if (options.render) {
+    std::string error;
+    platform = OpenRenderWindow(error);
+    if (!platform) {
+      std::fprintf(stderr, "--render: no window to draw in (%s)\n", error.c_str());
+      return 2;
+    }
+  }
   Engine engine(std::move(engineOptions));
+  if (platform) {
+    GlRendererOptions glOptions;
+    glOptions.drawableSize = platform->drawableSize();
+    glOptions.log = &engine.log();
+    std::string error;
+    std::unique_ptr<Renderer> renderer = CreateGlRenderer(glOptions, error);
+    if (!renderer) {
+      std::fprintf(stderr, "--render: %s\n", error.c_str());
+      return 2;
+    }
+    engine.SetRenderer(std::move(renderer));
+  }
 
   std::optional<Script> script;
   if (!options.script.empty()) {
@@ -49,6 +88,7 @@ int RunHeadless(const CommandLine& options, EngineOptions engineOptions) {
     ScriptEnvironment env;
     env.axisExists = [&engine](std::string_view axis) { return engine.input().axes().Has(axis); };
     env.sceneExists = [&engine](std::string_view scene) { return engine.scenes().SceneExists(scene); };
+    env.rendering = platform != nullptr;
     std::string error;
     script = ParseScript(text.str(), options.script.string(), env, error);
     if (!script) {
@@ -88,6 +128,7 @@ int RunHeadless(const CommandLine& options, EngineOptions engineOptions) {
   const double dt = 1.0 / options.fps;
   const bool limited = options.seconds || options.frames;
   std::vector<double> frameMs;
+  std::vector<double> drawCalls, triangles;
   using Clock = std::chrono::steady_clock;
   const auto wallStart = Clock::now();
   long long frame = 0;
@@ -100,6 +141,12 @@ int RunHeadless(const CommandLine& options, EngineOptions engineOptions) {
     if (stop) break;
     if (!limited && next >= commands.size()) break;  // the script has played out
     engine.RunFrame(dt);
+    if (platform) {
+      platform->DiscardEvents();
+      platform->SwapBuffers();
+      drawCalls.push_back(engine.renderer().lastFrameStats().drawCalls);
+      triangles.push_back(static_cast<double>(engine.renderer().lastFrameStats().triangles));
+    }
     frameMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - begin).count());
     if (engine.quitRequested()) break;
   }
@@ -112,11 +159,21 @@ int RunHeadless(const CommandLine& options, EngineOptions engineOptions) {
   const double wallSeconds = std::chrono::duration<double>(Clock::now() - wallStart).count();
 
   if (options.stats) {
-    Print(fmt::format("stats frames={} sim_s={:.3f} wall_s={:.3f} frame_ms_p50={:.3f} "
-                      "frame_ms_p99={:.3f} frame_ms_max={:.3f}",
-                      frameMs.size(), static_cast<double>(frameMs.size()) * dt, wallSeconds,
-                      Percentile(frameMs, 0.5), Percentile(frameMs, 0.99),
-                      frameMs.empty() ? 0.0 : *std::max_element(frameMs.begin(), frameMs.end())));
+    auto maximum = [](const std::vector<double>& v) {
+      return v.empty() ? 0.0 : *std::max_element(v.begin(), v.end());
+    };
+    std::string line = fmt::format(
+        "stats frames={} sim_s={:.3f} wall_s={:.3f} frame_ms_p50={:.3f} frame_ms_p99={:.3f} "
+        "frame_ms_max={:.3f}",
+        frameMs.size(), static_cast<double>(frameMs.size()) * dt, wallSeconds,
+        Percentile(frameMs, 0.5), Percentile(frameMs, 0.99), maximum(frameMs));
+    if (platform) {
+      line += fmt::format(" draw_calls_p50={:.0f} draw_calls_max={:.0f} triangles_p50={:.0f} "
+                          "triangles_max={:.0f}",
+                          Percentile(drawCalls, 0.5), maximum(drawCalls),
+                          Percentile(triangles, 0.5), maximum(triangles));
+    }
+    Print(line);
   }
   std::fflush(stdout);
   return exitCode;

@@ -6,6 +6,7 @@
 #include "engine/app/CommandLine.h"
 #include "engine/app/HeadlessRun.h"
 #include "engine/app/WindowedRun.h"
+#include "engine/physics/PhysicsSettings.h"
 
 namespace engine {
 
@@ -53,6 +54,12 @@ int RunMain(int argc, char** argv, const ProgramInfo& program) {
   std::vector<std::string> errors;
   std::optional<ProjectSettings> project = ReadProjectSettings(projectFile, errors);
   if (!project) {
+    for (const std::string& e : errors) std::fprintf(stderr, "%s\n", e.c_str());
+    return 2;
+  }
+  engineOptions.quality = ReadQualityLevels(project->Section("quality"), project->source, errors);
+  ReadPhysicsSettings(project->Section("physics"), project->source, errors);
+  if (!errors.empty()) {
     for (const std::string& e : errors) std::fprintf(stderr, "%s\n", e.c_str());
     return 2;
   }

@@ -1,0 +1,315 @@
+#include "engine/app/SdlPlatform.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+#include <SDL.h>
+#include <fmt/format.h>
+
+#include "engine/app/Engine.h"
+#include "engine/app/SdlKeys.h"
+
+namespace engine {
+
+namespace {
+
+bool HasDisplay() {
+  const char* requested = std::getenv("SDL_VIDEODRIVER");
+  if (requested && *requested) return true;  // a driver chosen on purpose (offscreen, say)
+  const char* x11 = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  return (x11 && *x11) || (wayland && *wayland);
+}
+
+// Where players may put extra gamepad mappings (SDL's game-controller database format).
+std::filesystem::path MappingsFile() {
+  const char* config = std::getenv("XDG_CONFIG_HOME");
+  std::filesystem::path base;
+  if (config && *config && std::filesystem::path(config).is_absolute()) {
+    base = config;
+  } else if (const char* home = std::getenv("HOME"); home && *home) {
+    base = std::filesystem::path(home) / ".config";
+  } else {
+    return {};
+  }
+  return base / "drone-game" / "gamecontrollerdb.txt";
+}
+
+}  // namespace
+
+std::optional<WindowMode> WindowModeFromName(std::string_view name) {
+  if (name == "windowed") return WindowMode::Windowed;
+  if (name == "borderless") return WindowMode::Borderless;
+  if (name == "fullscreen") return WindowMode::Fullscreen;
+  return std::nullopt;
+}
+
+std::optional<VsyncMode> VsyncModeFromName(std::string_view name) {
+  if (name == "on") return VsyncMode::On;
+  if (name == "off") return VsyncMode::Off;
+  if (name == "adaptive") return VsyncMode::Adaptive;
+  return std::nullopt;
+}
+
+std::string_view WindowModeName(WindowMode mode) {
+  switch (mode) {
+    case WindowMode::Windowed: return "windowed";
+    case WindowMode::Borderless: return "borderless";
+    case WindowMode::Fullscreen: return "fullscreen";
+  }
+  return "windowed";
+}
+
+std::unique_ptr<SdlPlatform> SdlPlatform::Open(const WindowOptions& options, std::string& error) {
+  if (!HasDisplay()) {
+    error = "neither DISPLAY nor WAYLAND_DISPLAY is set";
+    return nullptr;
+  }
+  // Sound goes through OpenAL, not SDL; without this SDL probes ALSA and complains.
+  SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+  // Touches arrive as touches only; mouse events stay the mouse's.
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) != 0) {
+    error = SDL_GetError();
+    return nullptr;
+  }
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (options.hidden) flags |= SDL_WINDOW_HIDDEN;
+  SDL_Window* window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                        SDL_WINDOWPOS_CENTERED, options.width, options.height, flags);
+  if (!window) {
+    error = SDL_GetError();
+    SDL_Quit();
+    return nullptr;
+  }
+  SDL_GLContext context = SDL_GL_CreateContext(window);
+  if (!context) {
+    error = fmt::format("no OpenGL 3.3 context: {}", SDL_GetError());
+    SDL_DestroyWindow(window);
+    SDL_Quit();
+    return nullptr;
+  }
+  std::unique_ptr<SdlPlatform> platform(new SdlPlatform());
+  platform->window_ = window;
+  platform->context_ = context;
+  platform->SetVsync(options.vsync);
+  platform->SetWindowMode(options.mode);
+  return platform;
+}
+
+SdlPlatform::~SdlPlatform() {
+  for (auto& [id, pad] : pads_) SDL_GameControllerClose(static_cast<SDL_GameController*>(pad));
+  if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
+  if (window_) SDL_DestroyWindow(window_);
+  SDL_Quit();
+}
+
+std::string SdlPlatform::videoDriver() const {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  return driver ? driver : "";
+}
+
+void SdlPlatform::SetVsync(VsyncMode mode) {
+  vsync_ = mode;
+  int interval = mode == VsyncMode::Off ? 0 : 1;
+  if (mode == VsyncMode::Adaptive && SDL_GL_SetSwapInterval(-1) == 0) return;
+  SDL_GL_SetSwapInterval(interval);
+}
+
+void SdlPlatform::SetWindowMode(WindowMode mode) {
+  mode_ = mode;
+  Uint32 flag = 0;
+  if (mode == WindowMode::Fullscreen) flag = SDL_WINDOW_FULLSCREEN;
+  if (mode == WindowMode::Borderless) flag = SDL_WINDOW_FULLSCREEN_DESKTOP;
+  SDL_SetWindowFullscreen(window_, flag);
+}
+
+void SdlPlatform::CycleWindowMode() {
+  switch (mode_) {
+    case WindowMode::Windowed: SetWindowMode(WindowMode::Borderless); break;
+    case WindowMode::Borderless: SetWindowMode(WindowMode::Fullscreen); break;
+    case WindowMode::Fullscreen: SetWindowMode(WindowMode::Windowed); break;
+  }
+}
+
+Vec2 SdlPlatform::drawableSize() const {
+  int w = 0, h = 0;
+  SDL_GL_GetDrawableSize(window_, &w, &h);
+  return Vec2(static_cast<float>(w), static_cast<float>(h));
+}
+
+void SdlPlatform::SwapBuffers() { SDL_GL_SwapWindow(window_); }
+
+void SdlPlatform::DiscardEvents() {
+  SDL_PumpEvents();
+  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+}
+
+Vec2 SdlPlatform::ToScreen(float windowX, float windowY) const {
+  int ww = 1, wh = 1;
+  SDL_GetWindowSize(window_, &ww, &wh);
+  const Vec2 drawable = drawableSize();
+  const float sx = drawable.x / static_cast<float>(std::max(ww, 1));
+  const float sy = drawable.y / static_cast<float>(std::max(wh, 1));
+  // SDL counts from the top; the engine's screen from the bottom.
+  return Vec2(windowX * sx, drawable.y - windowY * sy);
+}
+
+int SdlPlatform::FingerId(std::int64_t sdlFinger) {
+  auto it = fingers_.find(sdlFinger);
+  if (it != fingers_.end()) return it->second;
+  const int id = nextFinger_++;
+  fingers_[sdlFinger] = id;
+  return id;
+}
+
+void SdlPlatform::LoadMappings(Engine& engine) {
+  const std::filesystem::path file = MappingsFile();
+  std::error_code ec;
+  if (file.empty() || !std::filesystem::is_regular_file(file, ec)) return;
+  const int added = SDL_GameControllerAddMappingsFromFile(file.string().c_str());
+  if (added < 0) {
+    engine.log().Warning(fmt::format("gamepad mappings in {} could not be read: {}", file.string(), SDL_GetError()));
+  } else {
+    engine.log().Write(fmt::format("gamepad mappings: {} from {}", added, file.string()));
+  }
+}
+
+void SdlPlatform::OpenGamepad(int deviceIndex, Engine& engine) {
+  if (!SDL_IsGameController(deviceIndex)) {
+    const char* name = SDL_JoystickNameForIndex(deviceIndex);
+    engine.log().Write(fmt::format("gamepad '{}' has no mapping; add one to {} or SDL_GAMECONTROLLERCONFIG",
+                                   name ? name : "?", MappingsFile().string()));
+    return;
+  }
+  SDL_GameController* pad = SDL_GameControllerOpen(deviceIndex);
+  if (!pad) return;
+  const std::int32_t id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad));
+  if (pads_.count(id)) {
+    SDL_GameControllerClose(pad);
+    return;
+  }
+  pads_[id] = pad;
+  const char* name = SDL_GameControllerName(pad);
+  engine.log().Write(fmt::format("gamepad connected: {}", name ? name : "unnamed"));
+}
+
+void SdlPlatform::CloseGamepad(std::int32_t instance, Engine& engine) {
+  auto it = pads_.find(instance);
+  if (it == pads_.end()) return;
+  SDL_GameController* pad = static_cast<SDL_GameController*>(it->second);
+  // Buttons held when the pad went away are let go, so nothing stays pressed.
+  for (int b = 0; b < static_cast<int>(PadButton::Count); ++b) {
+    if (KeyCodeValue key = KeyForPadButton(b); key && engine.input().GetKey(key)) {
+      engine.input().Queue(InputEvent::KeyUp(key));
+    }
+  }
+  SDL_GameControllerClose(pad);
+  pads_.erase(it);
+  padAxes_.Remove(instance);
+  engine.log().Write("gamepad disconnected");
+}
+
+bool SdlPlatform::PumpEvents(Engine& engine) {
+  if (!mappingsLoaded_) {
+    mappingsLoaded_ = true;
+    LoadMappings(engine);
+  }
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) HandleEvent(event, engine);
+  padAxes_.Publish(engine.input());
+  return !quit_;
+}
+
+void SdlPlatform::HandleEvent(const SDL_Event& event, Engine& engine) {
+  Input& input = engine.input();
+  switch (event.type) {
+    case SDL_QUIT:
+      quit_ = true;
+      break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+      const SDL_Keycode sym = event.key.keysym.sym;
+      const bool down = event.type == SDL_KEYDOWN;
+      if (down && !event.key.repeat &&
+          (sym == SDLK_F11 || (sym == SDLK_RETURN && (event.key.keysym.mod & KMOD_ALT)))) {
+        CycleWindowMode();
+      }
+      if (KeyCodeValue key = KeyFromSdl(sym)) {
+        input.Queue(down ? InputEvent::KeyDown(key, event.key.repeat != 0) : InputEvent::KeyUp(key));
+      }
+      break;
+    }
+    case SDL_MOUSEMOTION:
+      if (event.motion.which == SDL_TOUCH_MOUSEID) break;
+      input.Queue(InputEvent::MouseMove(ToScreen(static_cast<float>(event.motion.x),
+                                                 static_cast<float>(event.motion.y))));
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+      if (event.button.which == SDL_TOUCH_MOUSEID) break;
+      const int button = event.button.button == SDL_BUTTON_LEFT     ? 0
+                         : event.button.button == SDL_BUTTON_RIGHT  ? 1
+                         : event.button.button == SDL_BUTTON_MIDDLE ? 2
+                                                                    : -1;
+      if (button < 0) break;
+      input.Queue(InputEvent::MouseMove(ToScreen(static_cast<float>(event.button.x),
+                                                 static_cast<float>(event.button.y))));
+      const KeyCodeValue key = Key::Mouse0 + button;
+      input.Queue(event.type == SDL_MOUSEBUTTONDOWN ? InputEvent::KeyDown(key) : InputEvent::KeyUp(key));
+      break;
+    }
+    case SDL_MOUSEWHEEL:
+      input.Queue(InputEvent::Scroll(Vec2(static_cast<float>(event.wheel.x), static_cast<float>(event.wheel.y))));
+      break;
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: {
+      const Vec2 drawable = drawableSize();
+      const Vec2 at(event.tfinger.x * drawable.x, (1.0f - event.tfinger.y) * drawable.y);
+      const int id = FingerId(event.tfinger.fingerId);
+      if (event.type == SDL_FINGERDOWN) {
+        input.Queue(InputEvent::TouchDown(id, at));
+      } else if (event.type == SDL_FINGERMOTION) {
+        input.Queue(InputEvent::TouchMove(id, at));
+      } else {
+        input.Queue(InputEvent::TouchUp(id, at));
+        fingers_.erase(event.tfinger.fingerId);
+      }
+      break;
+    }
+    case SDL_CONTROLLERDEVICEADDED:
+      OpenGamepad(event.cdevice.which, engine);
+      break;
+    case SDL_CONTROLLERDEVICEREMOVED:
+      CloseGamepad(event.cdevice.which, engine);
+      break;
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+      if (KeyCodeValue key = KeyForPadButton(event.cbutton.button)) {
+        input.Queue(event.type == SDL_CONTROLLERBUTTONDOWN ? InputEvent::KeyDown(key) : InputEvent::KeyUp(key));
+      }
+      break;
+    case SDL_CONTROLLERAXISMOTION:
+      padAxes_.SetAxis(event.caxis.which, event.caxis.axis, event.caxis.value);
+      break;
+    case SDL_WINDOWEVENT:
+      switch (event.window.event) {
+        case SDL_WINDOWEVENT_FOCUS_GAINED: engine.SetFocus(true); break;
+        case SDL_WINDOWEVENT_FOCUS_LOST: engine.SetFocus(false); break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED: engine.renderer().SetScreenSize(drawableSize()); break;
+        default: break;
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace engine
