@@ -1,7 +1,7 @@
 // The "texture" asset kind: the built-in "White", and data files in textures/ that name a
 // generator and its parameters:
 //
-//   generator = "checker"   # solid, checker, gradient, noise, atlas
+//   generator = "checker"   # solid, checker, gradient, noise, atlas, disc
 //   width = 64              # pixels (atlas: columns x tileSize)
 //   height = 64
 //   colour = "#FFFFFF"      # solid, checker (first square), noise
@@ -9,6 +9,7 @@
 //   cells = 8               # checker: squares along each side
 //   from = "#..." / to = "#..." / direction = "vertical"   # gradient, bottom (left) to top (right)
 //   amount = 0.2 / cellSize = 8 / seed = 1                  # noise
+//   size = 128 / softness = 1.5 / ring = 0                  # disc: a round spot (ring > 0: a band)
 //   columns = 2 / rows = 2 / tileSize = 64 / seed = 1       # atlas, with its tiles row by row:
 //   tiles = [{ colour = "#6FA84A", noise = 0.15 }, { colour = "#8A847C", noise = 0.25 }]
 //   filter = "bilinear"     # or "point"
@@ -93,8 +94,14 @@ std::shared_ptr<Texture> FromGenerator(AssetData& d, const std::string& generato
     }
     return MakeAtlasTexture(columns, rows, tileSize, tiles, Seed(d));
   }
+  if (generator == "disc") {
+    d.AllowOnly({"size", "colour", "softness", "ring", "filter", "wrap", "mipmaps"});
+    return MakeDiscTexture(size("size", 128), ToColour32(d.ColourValue("colour", kWhite)),
+                           d.Number("softness", 1.5f, 0.0f, 64.0f), d.Number("ring", 0.0f, 0.0f, 4096.0f));
+  }
   d.Fail(d.Find("generator")->line,
-         fmt::format("unknown texture generator '{}' (known: solid, checker, gradient, noise, atlas)", generator));
+         fmt::format("unknown texture generator '{}' (known: solid, checker, gradient, noise, atlas, disc)",
+                     generator));
   return nullptr;
 }
 

@@ -135,4 +135,24 @@ void AtlasTileUv(int index, int columns, int rows, int tileSize, Vec2& uvMin, Ve
   uvMax = Vec2(right / width, 1.0f - top / height);
 }
 
+std::shared_ptr<Texture> MakeDiscTexture(int size, Colour32 colour, float softness, float ring) {
+  auto texture = std::make_shared<Texture>(size, size, Colour32{colour.r, colour.g, colour.b, 0});
+  texture->wrap = Texture::Wrap::Clamp;
+  const float centre = static_cast<float>(size) * 0.5f;
+  const float soft = std::max(softness, 0.5f);
+  for (int y = 0; y < size; ++y) {
+    for (int x = 0; x < size; ++x) {
+      const float dx = static_cast<float>(x) + 0.5f - centre, dy = static_cast<float>(y) + 0.5f - centre;
+      const float distance = std::sqrt(dx * dx + dy * dy);
+      // Coverage falls from 1 to 0 across `soft` pixels at the outer edge (and the inner one).
+      float coverage = std::clamp((centre - distance) / soft, 0.0f, 1.0f);
+      if (ring > 0.0f) coverage *= std::clamp((distance - (centre - ring)) / soft, 0.0f, 1.0f);
+      Colour32 c = colour;
+      c.a = static_cast<std::uint8_t>(std::lround(static_cast<float>(colour.a) * coverage));
+      texture->SetPixel(x, y, c);
+    }
+  }
+  return texture;
+}
+
 }  // namespace engine

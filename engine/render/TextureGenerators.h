@@ -20,6 +20,10 @@ std::shared_ptr<Texture> MakeGradientTexture(int width, int height, Colour32 fro
 std::shared_ptr<Texture> MakeNoiseTexture(int width, int height, Colour32 colour, float amount, float cellSize,
                                           std::uint32_t seed);
 
+// A round spot of `colour` on transparent pixels, its edge anti-aliased over `softness` pixels;
+// with `ring` > 0 only a band of that width (pixels) inside the edge (round buttons, joysticks).
+std::shared_ptr<Texture> MakeDiscTexture(int size, Colour32 colour, float softness, float ring);
+
 struct AtlasTile {
   Colour32 colour{255, 255, 255, 255};
   float noise = 0.0f;  // as `amount` above

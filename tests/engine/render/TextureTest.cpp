@@ -56,6 +56,21 @@ TEST(TextureGenerators, NoiseTintsAroundTheColourDeterministically) {
   for (const Colour32& p : flat->pixels()) EXPECT_EQ(p, grass);
 }
 
+TEST(TextureGenerators, DiscsAreRoundWithSoftEdgesAndRingsAreHollow) {
+  const auto disc = MakeDiscTexture(64, Colour32{255, 255, 255, 200}, 2.0f, 0.0f);
+  ASSERT_EQ(disc->width(), 64);
+  EXPECT_EQ(disc->GetPixel(32, 32).a, 200) << "solid in the middle";
+  EXPECT_EQ(disc->GetPixel(0, 0).a, 0) << "transparent in the corners";
+  EXPECT_EQ(disc->GetPixel(32, 0).a, 50) << "the edge pixel is partly covered";
+  EXPECT_EQ(disc->GetPixel(2, 32).a, disc->GetPixel(61, 32).a) << "symmetric";
+  EXPECT_EQ(disc->wrap, Texture::Wrap::Clamp);
+
+  const auto ring = MakeDiscTexture(64, Colour32{255, 0, 0, 255}, 1.0f, 6.0f);
+  EXPECT_EQ(ring->GetPixel(32, 32).a, 0) << "hollow in the middle";
+  EXPECT_EQ(ring->GetPixel(32, 3).a, 255) << "solid inside the band";
+  EXPECT_EQ(ring->GetPixel(32, 3).r, 255);
+}
+
 TEST(TextureGenerators, AtlasPaintsEachTileInItsPlace) {
   const std::vector<AtlasTile> tiles = {{Colour32{90, 160, 60, 255}, 0.0f}, {Colour32{130, 125, 120, 255}, 0.0f},
                                         {Colour32{245, 245, 250, 255}, 0.3f}};
