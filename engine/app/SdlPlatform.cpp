@@ -3,6 +3,10 @@
 #include <cstdlib>
 #include <filesystem>
 
+#ifdef DRONE_SANITIZE_BUILD
+#include <dlfcn.h>
+#endif
+
 #include <SDL.h>
 #include <fmt/format.h>
 
@@ -65,6 +69,9 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Open(const WindowOptions& options, std
     error = "neither DISPLAY nor WAYLAND_DISPLAY is set";
     return nullptr;
   }
+#ifdef DRONE_SANITIZE_BUILD
+  dlopen("/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", RTLD_NOW | RTLD_GLOBAL | RTLD_NODELETE);
+#endif
   // Sound goes through OpenAL, not SDL; without this SDL probes ALSA and complains.
   SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
   // Touches arrive as touches only; mouse events stay the mouse's.
