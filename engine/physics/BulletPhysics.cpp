@@ -21,12 +21,16 @@ BulletPhysics::BulletPhysics(Log& log, PhysicsSettings settings)
 BulletPhysics::~BulletPhysics() = default;
 
 void BulletPhysics::SyncFromTransforms(World&) { world_->Sync(); }
-void BulletPhysics::Step(float seconds) { world_->Step(seconds); }
+void BulletPhysics::Step(float seconds) {
+  world_->Step(seconds);
+  CaptureStepPoses();
+}
 void BulletPhysics::DispatchContacts(World&) { world_->Dispatch(); }
 
 bool BulletPhysics::RenderPose(const SceneObject& object, double alpha, Vec3& position,
                                Quat& rotation) const {
-  return world_->RenderPose(object, alpha, position, rotation);
+  return world_->RenderPose(object, alpha, position, rotation) ||
+         StepPose(object, alpha, position, rotation);
 }
 
 std::optional<RaycastHit> BulletPhysics::CastRay(const RayQuery& query) const {

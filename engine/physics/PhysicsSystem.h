@@ -48,9 +48,19 @@ struct RayQuery {
   TriggerHits triggers = TriggerHits::ProjectSetting;
 };
 
+class StepInterpolation;
+
 class PhysicsSystem {
  public:
   virtual ~PhysicsSystem() = default;
+
+  // Objects moved in steps without a body, drawn between their step poses too.
+  void Track(StepInterpolation* object);
+  void Untrack(StepInterpolation* object);
+  // After each step: records the tracked objects' poses (a backend's Step calls it).
+  void CaptureStepPoses();
+  // A tracked object's drawn pose (for RenderPose); false when it has none.
+  bool StepPose(const SceneObject& object, double alpha, Vec3& position, Quat& rotation) const;
   // Game code changed transforms since the last step: bring bodies to them.
   virtual void SyncFromTransforms(World& world) = 0;
   virtual void Step(float seconds) = 0;
@@ -96,6 +106,8 @@ class PhysicsSystem {
   // Whether ray casts count trigger colliders unless a query says otherwise.
   virtual bool queriesHitTriggers() const { return true; }
   virtual void SetQueriesHitTriggers(bool hit) { (void)hit; }
+ private:
+  std::vector<StepInterpolation*> interpolated_;
 };
 
 // What tools read of any physics body (the runner prints its velocity).

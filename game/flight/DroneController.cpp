@@ -1,0 +1,260 @@
+#include "game/flight/DroneController.h"
+
+#include "engine/animation/AnimationPlayer.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Registration.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Services.h"
+#include "engine/core/Time.h"
+#include "engine/input/Input.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsSystem.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/prefs/PrefStore.h"
+#include "engine/render/Camera.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/ui/OnScreenJoystick.h"
+#include "game/core/DroneInfo.h"
+#include "game/core/KeyManager.h"
+#include "game/core/SaveKeys.h"
+#include "game/flight/ChaseCam.h"
+#include "game/gameplay/HUDMessage.h"
+#include "game/gameplay/UIManager.h"
+
+namespace game {
+
+using namespace engine;
+
+REGISTER_BEHAVIOUR(DroneController)
+    .Field("DroneModel", &DroneController::DroneModel)
+    .Field("CurrentCamera", &DroneController::CurrentCamera)
+    .Field("thrusting", &DroneController::thrusting)
+    .Field("thrusters", &DroneController::thrusters)
+    .Field("isHovering", &DroneController::isHovering)
+    .Setting("maxMagnitude", &DroneController::maxMagnitude)
+    .Setting("speed", &DroneController::speed)
+    .Setting("pitchAmount", &DroneController::pitchAmount)
+    .Setting("yawAmount", &DroneController::yawAmount)
+    .Setting("rollAmount", &DroneController::rollAmount)
+    .Setting("maxY", &DroneController::maxY)
+    .Setting("minRotorSpeed", &DroneController::minRotorSpeed)
+    .Setting("maxRotorSpeed", &DroneController::maxRotorSpeed)
+    .Setting("maxAudioPitch", &DroneController::maxAudioPitch)
+    .Setting("minAudioPitch", &DroneController::minAudioPitch)
+    .Setting("ChaseCamera", &DroneController::ChaseCamera)
+    .Setting("FPVCamera", &DroneController::FPVCamera)
+    .Setting("minVelocityY", &DroneController::minVelocityY)
+    .Field("throttleModifier", &DroneController::throttleModifier)
+    .Field("pitchModifier", &DroneController::pitchModifier)
+    .Field("yawModifier", &DroneController::yawModifier)
+    .Field("rollModifier", &DroneController::rollModifier)
+    .Field("Dead", &DroneController::Dead)
+    .Field("KEY_PITCHFORWARD", &DroneController::KEY_PITCHFORWARD)
+    .Field("KEY_PITCHBACKWARD", &DroneController::KEY_PITCHBACKWARD)
+    .Field("KEY_YAWLEFT", &DroneController::KEY_YAWLEFT)
+    .Field("KEY_YAWRIGHT", &DroneController::KEY_YAWRIGHT)
+    .Field("KEY_ROLLLEFT", &DroneController::KEY_ROLLLEFT)
+    .Field("KEY_ROLLRIGHT", &DroneController::KEY_ROLLRIGHT)
+    .Field("KEY_THRUSTUP", &DroneController::KEY_THRUSTUP)
+    .Field("KEY_THRUSTDOWN", &DroneController::KEY_THRUSTDOWN)
+    .Field("KEY_ZOOM", &DroneController::KEY_ZOOM)
+    .Field("KEY_HOVER", &DroneController::KEY_HOVER)
+    .Field("KEY_CAMERA", &DroneController::KEY_CAMERA)
+    .Operation("SetUpKeys", &DroneController::SetUpKeys)
+    .Operation("SetCam", &DroneController::SetCam)
+    .Operation("ToggleCam", &DroneController::ToggleCam)
+    .Operation("ToggleHover", &DroneController::ToggleHover);
+
+REGISTER_BEHAVIOUR(Bump).Setting("bumpClip", &Bump::bumpClip);
+
+namespace {
+constexpr double kToggleDebounce = 0.75;  // seconds of wall-clock time between toggles
+constexpr double kBumpDebounce = 0.25;
+}  // namespace
+
+void DroneController::OnCreate() {
+  lastToggleCam = time().WallClock();
+  lastToggleHover = time().WallClock();
+}
+
+void DroneController::SetUpKeys() {
+  const PrefStore& store = prefs();
+  KEY_PITCHFORWARD = KeyManager::GetKey(store, "PitchForward");
+  KEY_PITCHBACKWARD = KeyManager::GetKey(store, "PitchBackward");
+  KEY_YAWLEFT = KeyManager::GetKey(store, "YawLeft");
+  KEY_YAWRIGHT = KeyManager::GetKey(store, "YawRight");
+  KEY_ROLLLEFT = KeyManager::GetKey(store, "RollLeft");
+  KEY_ROLLRIGHT = KeyManager::GetKey(store, "RollRight");
+  KEY_THRUSTUP = KeyManager::GetKey(store, "ThrustUp");
+  KEY_THRUSTDOWN = KeyManager::GetKey(store, "ThrustDown");
+  KEY_ZOOM = KeyManager::GetKey(store, "Zoom");
+  KEY_HOVER = KeyManager::GetKey(store, "Hover");
+  KEY_CAMERA = KeyManager::GetKey(store, "Camera");
+}
+
+void DroneController::OnStart() {
+  SetUpKeys();
+  ChaseCamera = Find("Chase Camera");
+  FPVCamera = Find("FPV Camera");
+  SetDrone();
+  if (SceneObject* chase = ChaseCamera.get()) chase->SetActive(false);
+  if (SceneObject* fpv = FPVCamera.get()) fpv->SetActive(false);
+  SetCam(prefs().GetInt(keys::CamNo));
+  myRigidbody = object().GetComponent<Rigidbody>();
+  if (SceneObject* model = DroneModel.get()) myAudioSource = model->GetComponent<AudioSource>();
+  if (AudioSource* source = myAudioSource.get()) source->pitch = minAudioPitch;
+  if (SceneObject* left = Find("Left Joystick")) leftJoystick = left->GetComponent<OnScreenJoystick>();
+  if (SceneObject* right = Find("Right Joystick")) rightJoystick = right->GetComponent<OnScreenJoystick>();
+}
+
+void DroneController::SetDrone() {
+  const DroneInfo record = DroneInfo::GetDroneInfo(prefs().GetInt(keys::CurrentDrone));
+  SceneObject* model = scenes().Spawn("Drones/" + record.PrefabName, Vec3(0.0f), IdentityRotation());
+  if (model) {
+    model->SetParent(&object(), true);
+    model->transform().SetLocalPosition(Vec3(0.0f));
+  }
+  DroneModel = model;
+  speed = record.Speed;
+  pitchAmount = record.PitchAmount;
+  yawAmount = record.YawAmount;
+  rollAmount = record.RollAmount;
+  maxY = record.MaxY;
+  if (SceneObject* chase = ChaseCamera.get()) {
+    if (auto* cam = chase->GetComponent<ChaseCam>()) cam->Distance = record.CameraDistance;
+  }
+  anim = model ? model->GetComponent<AnimationPlayer>() : nullptr;
+  if (!record.CanHover) {
+    if (SceneObject* button = Find("Button Hover")) button->SetActive(false);
+  }
+}
+
+void DroneController::SetCam(int camNo) {
+  SceneObject* chase = ChaseCamera.get();
+  SceneObject* fpv = FPVCamera.get();
+  if (camNo != 0) {
+    CurrentCamera = fpv ? fpv->GetComponent<Camera>() : nullptr;
+    if (chase) chase->SetActive(false);
+    if (fpv) fpv->SetActive(true);
+  } else {
+    CurrentCamera = chase ? chase->GetComponent<Camera>() : nullptr;
+    if (chase) chase->SetActive(true);
+    if (fpv) fpv->SetActive(false);
+  }
+}
+
+void DroneController::ToggleCam() {
+  const double now = time().WallClock();
+  if (now - lastToggleCam < kToggleDebounce) return;
+  lastToggleCam = now;
+  const int camNo = ChaseCamera && ChaseCamera->activeSelf() ? 1 : 0;
+  SetCam(camNo);
+  prefs().SetInt(keys::CamNo, camNo);
+}
+
+void DroneController::ToggleHover() {
+  if (Dead) return;
+  if (!DroneInfo::GetDroneInfo(prefs().GetInt(keys::CurrentDrone)).CanHover) return;
+  const double now = time().WallClock();
+  if (now - lastToggleHover < kToggleDebounce) return;
+  lastToggleHover = now;
+  isHovering = !isHovering;
+  if (SceneObject* message = Find("HUD Message")) {
+    if (auto* hud = message->GetComponent<HUDMessage>()) {
+      hud->SetText(std::string("Hover Mode: ") + (isHovering ? "ON" : "OFF"));
+    }
+  }
+}
+
+void DroneController::OnFrame() {
+  if (Dead) return;
+  const Input& in = input();
+  const OnScreenJoystick* left = leftJoystick.get();
+  const OnScreenJoystick* right = rightJoystick.get();
+  const float leftH = left ? left->Horizontal() : 0.0f, leftV = left ? left->Vertical() : 0.0f;
+  const float rightH = right ? right->Horizontal() : 0.0f, rightV = right ? right->Vertical() : 0.0f;
+
+  if (in.GetKeyDown(Key::Escape) || in.GetKeyDown(Key::JoystickButton(7))) {
+    if (SceneObject* ui = Find("UI Manager")) {
+      if (auto* manager = ui->GetComponent<UIManager>()) manager->TogglePause();
+    }
+  }
+
+  thrusters = false;
+  if (in.GetKey(KEY_THRUSTUP) || in.GetKey(Key::JoystickButton(0))) {
+    thrusters = true;
+    throttleModifier = 1.0f;
+  } else if (in.GetKey(KEY_THRUSTDOWN)) {
+    log().Write("here");
+    thrusters = true;
+    throttleModifier = -1.0f;
+  } else {
+    throttleModifier = 0.75f * (in.GetAxis("Vertical") + leftV);
+    if (throttleModifier > 0.1f || throttleModifier < -0.1f) thrusters = true;
+  }
+
+  pitchModifier = 0.0f;
+  yawModifier = 0.0f;
+  rollModifier = 0.0f;
+
+  if (in.GetKey(KEY_PITCHFORWARD)) {
+    pitchModifier = 1.0f;
+  } else if (in.GetKey(KEY_PITCHBACKWARD)) {
+    pitchModifier = -1.0f;
+  } else {
+    pitchModifier = 0.75f * (in.GetAxis("RightVertical") + rightV);
+  }
+
+  yawModifier = in.GetAxis("Horizontal") + leftH;
+
+  if (in.GetKey(KEY_ROLLLEFT)) {
+    thrusters = true;
+    rollModifier = 1.0f;
+  } else if (in.GetKey(KEY_ROLLRIGHT)) {
+    thrusters = true;
+    rollModifier = -1.0f;
+  } else {
+    const float r = in.GetAxis("RightHorizontal") - rightH;
+    rollModifier = (r > -0.8f && r < 0.8f) ? 0.0f : r;
+  }
+
+  if (Rigidbody* body = myRigidbody.get()) {
+    Vec3 v = body->velocity();
+    if (v.y < minVelocityY) {
+      v.y = minVelocityY;
+      body->SetVelocity(v);
+    }
+  }
+
+  if (in.GetKeyDown(KEY_HOVER) || in.GetKeyDown(Key::JoystickButton(2))) ToggleHover();
+  if (in.GetKeyDown(KEY_CAMERA) || in.GetKeyDown(Key::Menu) || in.GetKeyDown(Key::JoystickButton(8)) ||
+      in.GetKeyDown(Key::JoystickButton(3))) {
+    ToggleCam();
+  }
+}
+
+float DroneController::GroundDistance() const {
+  const PhysicsSystem* physics = services().physics;
+  if (!physics) return 0.0f;
+  const auto hit = physics->Raycast(transform().position(), -kWorldUp);
+  return hit ? hit->distance : 0.0f;
+}
+
+void Bump::OnCreate() { lastBump = time().WallClock(); }
+
+void Bump::OnStart() { audioSource = object().GetComponent<AudioSource>(); }
+
+void Bump::OnTriggerEnter(Collider&) {
+  const double now = time().WallClock();
+  if (now - lastBump <= kBumpDebounce) return;
+  if (AudioSource* source = audioSource.get()) {
+    source->pitch = random().Range(0.9f, 1.1f);
+    source->PlayOneShot(bumpClip);
+  }
+  lastBump = now;
+}
+
+}  // namespace game
