@@ -6,8 +6,9 @@
 //                Focus changes reach behaviours here.
 //  3. Starts     components that came to life since the last pass run OnStart.
 //  4. Physics    as many fixed steps as scaled time allows (none at time scale 0): each step
-//                runs OnPhysicsStep, syncs moved transforms to bodies, steps the simulation and
-//                hands out its contacts. Starts again, for anything a step created.
+//                notes where step-interpolated objects stand, runs OnPhysicsStep, syncs moved
+//                transforms to bodies, steps the simulation (recording the poses to draw between)
+//                and hands out its contacts. Starts again, for anything a step created.
 //  5. Update     OnFrame.
 //  6. Timers     scheduled calls, then timed sequences, on game time (held at time scale 0).
 //  7. Late       OnLateFrame.
@@ -42,6 +43,7 @@ void Engine::RunFrame(double unscaledSeconds) {
 
   const int steps = time_.TakePhysicsSteps();
   for (int i = 0; i < steps; ++i) {
+    if (physics_) physics_->BeginStep();
     world_.RunPhysicsStep();
     if (physics_) {
       physics_->SyncFromTransforms(world_);

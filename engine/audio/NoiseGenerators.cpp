@@ -9,14 +9,6 @@
 
 namespace engine::synth {
 
-namespace {
-
-double Seconds(std::size_t frame, int sampleRate) {
-  return static_cast<double>(frame) / static_cast<double>(sampleRate);
-}
-
-}  // namespace
-
 std::vector<float> Whoosh(ClipParameters& p, int sampleRate) {
   const double length = p.Number("length", 0.4, 0.05, 3.0);
   const double start = p.Number("startFrequency", 350.0, 50.0, 12000.0);
@@ -25,19 +17,16 @@ std::vector<float> Whoosh(ClipParameters& p, int sampleRate) {
   const double attack = p.Number("attack", 0.35, 0.05, 0.95);
   const int seed = p.Integer("seed", 11, 0, INT_MAX);
 
-  const std::size_t frames = FramesFor(length, sampleRate);
-  std::vector<float> out(frames);
   Noise white(static_cast<std::uint32_t>(seed));
   StateVariableFilter filter(sampleRate);
-  for (std::size_t i = 0; i < frames; ++i) {
-    const double x = Seconds(i, sampleRate) / length;
+  return Render(FramesFor(length, sampleRate), sampleRate, [&](double t) {
+    const double x = t / length;
     filter.Set(ExpSweep(start, end, x), resonance);
     // Swells to its peak at `attack`, then dies away.
     const double envelope = x < attack ? std::pow(std::sin(0.5 * kPi * x / attack), 2.0)
                                        : std::pow(std::cos(0.5 * kPi * (x - attack) / (1.0 - attack)), 2.0);
-    out[i] = static_cast<float>(filter.Process(white.Next()).band * envelope);
-  }
-  return out;
+    return filter.Process(white.Next()).band * envelope;
+  });
 }
 
 std::vector<float> Thrusters(ClipParameters& p, int sampleRate) {
@@ -52,27 +41,14 @@ std::vector<float> Thrusters(ClipParameters& p, int sampleRate) {
 
   const std::size_t frames = FramesFor(length, sampleRate);
   Noise white(static_cast<std::uint32_t>(seed));
-  std::vector<float> roar = white.Block(frames);
-  StateVariableFilter low(sampleRate);
-  low.Set(cutoff, resonance);
-  FilterLoop(roar, [&](float x) { return low.Process(x).low; });
-  Normalise(roar, 1.0);
+  std::vector<float> roar =
+      LoopedNoise(white, frames, sampleRate, cutoff, resonance, &StateVariableFilter::Out::low);
   if (hiss > 0.0) {
-    std::vector<float> air = white.Block(frames);
-    StateVariableFilter band(sampleRate);
-    band.Set(hissFrequency, 1.0);
-    FilterLoop(air, [&](float x) { return band.Process(x).band; });
-    Normalise(air, 1.0);
+    const std::vector<float> air =
+        LoopedNoise(white, frames, sampleRate, hissFrequency, 1.0, &StateVariableFilter::Out::band);
     for (std::size_t i = 0; i < frames; ++i) roar[i] += static_cast<float>(hiss) * air[i];
   }
-  // A whole number of rumble cycles, so the loop stays seamless.
-  const double cycles = std::round(rumbleRate * static_cast<double>(frames) / sampleRate);
-  if (rumbleDepth > 0.0 && cycles > 0.0) {
-    for (std::size_t i = 0; i < frames; ++i) {
-      const double phase = 2.0 * kPi * cycles * static_cast<double>(i) / frames;
-      roar[i] *= static_cast<float>(1.0 - rumbleDepth * 0.5 * (1.0 - std::cos(phase)));
-    }
-  }
+  LoopedTremolo(roar, rumbleRate, rumbleDepth, sampleRate);
   return roar;
 }
 
@@ -86,21 +62,17 @@ std::vector<float> Crash(ClipParameters& p, int sampleRate) {
   const double crackle = p.Number("crackle", 0.3, 0.0, 1.0);
   const int seed = p.Integer("seed", 17, 0, INT_MAX);
 
-  const std::size_t frames = FramesFor(length, sampleRate);
-  std::vector<float> out(frames);
   Noise white(static_cast<std::uint32_t>(seed));
   StateVariableFilter body(sampleRate);
   StateVariableFilter debris(sampleRate);
   debris.Set(2500.0, 2.0);
-  for (std::size_t i = 0; i < frames; ++i) {
-    const double t = Seconds(i, sampleRate);
+  return Render(FramesFor(length, sampleRate), sampleRate, [&](double t) {
     body.Set(ExpSweep(startCutoff, endCutoff, t / length), 0.8);
     const double noise = body.Process(white.Next()).low * std::exp(-t / decay);
     const double low = std::sin(2.0 * kPi * thumpFrequency * t) * std::exp(-t / (0.6 * decay));
     const double bits = debris.Process(white.Next()).band * std::exp(-t / (0.4 * decay));
-    out[i] = static_cast<float>(noise + thump * low + 2.0 * crackle * bits);
-  }
-  return out;
+    return noise + thump * low + 2.0 * crackle * bits;
+  });
 }
 
 }  // namespace engine::synth

@@ -14,10 +14,6 @@ namespace engine::synth {
 
 namespace {
 
-double Seconds(std::size_t frame, int sampleRate) {
-  return static_cast<double>(frame) / static_cast<double>(sampleRate);
-}
-
 // Harmonics this high would alias once the game raises the pitch (up to 1.5, with margin).
 bool Audible(double frequency, int sampleRate) { return frequency < 0.22 * sampleRate; }
 
@@ -37,7 +33,6 @@ std::vector<float> RotorHum(ClipParameters& p, int sampleRate) {
   // ends exactly where it began: sample N would equal sample 0.
   const double periods = std::max(1.0, std::round(length * frequency));
   const std::size_t frames = FramesFor(periods / frequency, sampleRate);
-  const double chopCycles = std::round(chopRate * static_cast<double>(frames) / sampleRate);
   std::vector<float> out(frames, 0.0f);
   for (std::size_t k = 0; k < harmonics.size(); ++k) {
     const double harmonic = static_cast<double>(k + 1);
@@ -48,21 +43,14 @@ std::vector<float> RotorHum(ClipParameters& p, int sampleRate) {
     }
   }
   if (breath > 0.0) {
-    std::vector<float> air = Noise(static_cast<std::uint32_t>(seed)).Block(frames);
-    StateVariableFilter filter(sampleRate);
-    filter.Set(frequency * 4.0, 0.8);
-    FilterLoop(air, [&](float x) { return filter.Process(x).band; });
-    Normalise(air, 1.0);
+    Noise white(static_cast<std::uint32_t>(seed));
+    const std::vector<float> air =
+        LoopedNoise(white, frames, sampleRate, frequency * 4.0, 0.8, &StateVariableFilter::Out::band);
     float loudest = 0.0f;
     for (float s : out) loudest = std::max(loudest, std::abs(s));
     for (std::size_t i = 0; i < frames; ++i) out[i] += static_cast<float>(breath * 0.5) * loudest * air[i];
   }
-  if (chopDepth > 0.0 && chopCycles > 0.0) {
-    for (std::size_t i = 0; i < frames; ++i) {
-      const double phase = 2.0 * kPi * chopCycles * static_cast<double>(i) / frames;
-      out[i] *= static_cast<float>(1.0 - chopDepth * 0.5 * (1.0 - std::cos(phase)));
-    }
-  }
+  LoopedTremolo(out, chopRate, chopDepth, sampleRate);
   return out;
 }
 
@@ -104,21 +92,17 @@ std::vector<float> Thud(ClipParameters& p, int sampleRate) {
   const double noise = p.Number("noise", 0.3, 0.0, 1.0);
   const int seed = p.Integer("seed", 3, 0, INT_MAX);
 
-  const std::size_t frames = FramesFor(length, sampleRate);
   const double sweep = std::min(length, 4.0 * decay);
-  std::vector<float> out(frames);
   Noise white(static_cast<std::uint32_t>(seed));
   StateVariableFilter filter(sampleRate);
   filter.Set(350.0, 0.7);
   double phase = 0.0;
-  for (std::size_t i = 0; i < frames; ++i) {
-    const double t = Seconds(i, sampleRate);
+  return Render(FramesFor(length, sampleRate), sampleRate, [&](double t) {
     phase += 2.0 * kPi * ExpSweep(start, end, t / sweep) / sampleRate;
     const double body = std::sin(phase) * std::exp(-t / decay);
     const double impact = filter.Process(white.Next()).low * std::exp(-t / (0.3 * decay));
-    out[i] = static_cast<float>(body + 3.0 * noise * impact);
-  }
-  return out;
+    return body + 3.0 * noise * impact;
+  });
 }
 
 std::vector<float> Click(ClipParameters& p, int sampleRate) {
@@ -128,18 +112,14 @@ std::vector<float> Click(ClipParameters& p, int sampleRate) {
   const double noise = p.Number("noise", 0.15, 0.0, 1.0);
   const int seed = p.Integer("seed", 5, 0, INT_MAX);
 
-  const std::size_t frames = FramesFor(length, sampleRate);
-  std::vector<float> out(frames);
   Noise white(static_cast<std::uint32_t>(seed));
   StateVariableFilter filter(sampleRate);
   filter.Set(frequency * 2.0, 0.7);
-  for (std::size_t i = 0; i < frames; ++i) {
-    const double t = Seconds(i, sampleRate);
+  return Render(FramesFor(length, sampleRate), sampleRate, [&](double t) {
     const double tone = std::sin(2.0 * kPi * frequency * t) * std::exp(-t / decay);
     const double tick = filter.Process(white.Next()).high * std::exp(-t / (0.25 * decay));
-    out[i] = static_cast<float>(tone + noise * tick);
-  }
-  return out;
+    return tone + noise * tick;
+  });
 }
 
 std::vector<float> ErrorBuzz(ClipParameters& p, int sampleRate) {
@@ -176,18 +156,14 @@ std::vector<float> Blaster(ClipParameters& p, int sampleRate) {
   const double decay = p.Number("decay", 0.08, 0.005, 2.0);
   const int harmonics = p.Integer("harmonics", 3, 1, 8);
 
-  const std::size_t frames = FramesFor(length, sampleRate);
-  std::vector<float> out(frames);
   double phase = 0.0;
-  for (std::size_t i = 0; i < frames; ++i) {
-    const double t = Seconds(i, sampleRate);
+  return Render(FramesFor(length, sampleRate), sampleRate, [&](double t) {
     const double f = ExpSweep(start, end, t / length);
     phase += 2.0 * kPi * f / sampleRate;
     double s = 0.0;
     for (int h = 1; h <= harmonics && Audible(f * h, sampleRate); ++h) s += std::sin(h * phase) / h;
-    out[i] = static_cast<float>(s * std::exp(-t / decay));
-  }
-  return out;
+    return s * std::exp(-t / decay);
+  });
 }
 
 }  // namespace engine::synth

@@ -17,6 +17,10 @@ void PhysicsSystem::Untrack(StepInterpolation* object) {
   interpolated_.erase(std::remove(interpolated_.begin(), interpolated_.end(), object), interpolated_.end());
 }
 
+void PhysicsSystem::BeginStep() {
+  for (StepInterpolation* object : interpolated_) object->NoteStepStart();
+}
+
 void PhysicsSystem::CaptureStepPoses() {
   for (StepInterpolation* object : interpolated_) object->Capture();
 }

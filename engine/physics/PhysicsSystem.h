@@ -57,6 +57,9 @@ class PhysicsSystem {
   // Objects moved in steps without a body, drawn between their step poses too.
   void Track(StepInterpolation* object);
   void Untrack(StepInterpolation* object);
+  // Before each step's OnPhysicsStep (the frame loop calls it): notes which tracked objects were
+  // moved since the last step, outside the steps.
+  void BeginStep();
   // After each step: records the tracked objects' poses (a backend's Step calls it).
   void CaptureStepPoses();
   // A tracked object's drawn pose (for RenderPose); false when it has none.

@@ -18,12 +18,17 @@ void StepInterpolation::OnDisable() {
   if (PhysicsSystem* physics = services().physics) physics->Untrack(this);
 }
 
+void StepInterpolation::NoteStepStart() {
+  // Moved outside the steps since the last capture (a camera switch, a teleport): the step must
+  // not blend across that jump.
+  jumped_ = transform().changeCount() != capturedChange_;
+}
+
 void StepInterpolation::Capture() {
   const Vec3 position = transform().position();
   const Quat rotation = transform().rotation();
-  // Moved outside the steps since the last capture (a camera switch, a teleport): no blending
-  // across that jump.
-  const bool jumped = transform().changeCount() != capturedChange_;
+  const bool jumped = jumped_;
+  jumped_ = false;
   previousPosition_ = hasPoses_ && !jumped ? lastPosition_ : position;
   previousRotation_ = hasPoses_ && !jumped ? lastRotation_ : rotation;
   lastPosition_ = position;

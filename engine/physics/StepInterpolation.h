@@ -15,7 +15,8 @@ class StepInterpolation final : public Component {
   void OnEnable() override;
   void OnDisable() override;
 
-  // Called by the physics system after each step.
+  // Called by the physics system before each step's updates, and after the step.
+  void NoteStepStart();
   void Capture();
   // The pose `alpha` of the way from the previous to the last step; false when there is none
   // yet or the object was moved outside a step since (a jump is drawn where it lands).
@@ -26,6 +27,7 @@ class StepInterpolation final : public Component {
   Vec3 previousPosition_{0.0f}, lastPosition_{0.0f};
   Quat previousRotation_ = IdentityRotation(), lastRotation_ = IdentityRotation();
   std::uint64_t capturedChange_ = 0;
+  bool jumped_ = false;  // moved between the last capture and this step's start
 };
 
 }  // namespace engine

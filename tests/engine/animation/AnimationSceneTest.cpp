@@ -13,12 +13,6 @@
 namespace engine::test {
 namespace {
 
-std::string Join(const std::vector<std::string>& lines) {
-  std::string all;
-  for (const std::string& l : lines) all += l + "\n";
-  return all;
-}
-
 constexpr const char* kIntro = R"(
 length = 0.5
 [[track]]
@@ -37,8 +31,7 @@ operation = "Ping"
 class AnimationSceneTest : public ::testing::Test {
  protected:
   bool Load(std::string_view sceneText, std::vector<std::string>& errors) {
-    w.content.Write("scenes/Test.toml", sceneText);
-    return w.scenes.LoadNow("Test", &errors);
+    return w.LoadScene(sceneText, &errors);
   }
 
   AnimationWorld w;

@@ -7,43 +7,19 @@
 
 namespace engine::test {
 
-namespace {
-
-Services MakeServices(Log& log, Time& time, RandomSource& random, AssetLibrary& assets,
-                      AudioSystem* audio) {
-  Services s;
-  s.log = &log;
-  s.time = &time;
-  s.random = &random;
-  s.assets = &assets;
-  s.audio = audio;
-  return s;
-}
-
-}  // namespace
-
 AudioWorld::AudioWorld(std::unique_ptr<AudioSystem> system)
-    : audio(system ? std::move(system) : std::make_unique<NullAudio>()),
-      world(MakeServices(log, time, random, assets, audio.get())) {
-  log.SetSink([this](std::string_view line) { logLines.emplace_back(line); });
-  assets.SetContentRoots({DRONE_CONTENT_DIR});
-  loopback_ = dynamic_cast<LoopbackAudio*>(audio.get());
+    : EngineFixture({.assets = true, .scenes = false, .contentRoots = {DRONE_CONTENT_DIR}}),
+      audio(&AddPart(system ? std::move(system) : std::make_unique<NullAudio>())) {
+  Services services = world.services();
+  services.audio = audio;
+  SetServices(services);
+  loopback_ = dynamic_cast<LoopbackAudio*>(audio);
 }
+
+void AudioWorld::Output() { audio->Update(world); }
 
 std::vector<float> AudioWorld::Frame(double seconds) {
-  time.BeginFrame(seconds);
-  world.RunPendingStarts();
-  const int steps = time.TakePhysicsSteps();
-  for (int i = 0; i < steps; ++i) {
-    world.RunPhysicsStep();
-    world.RunPendingStarts();
-  }
-  world.RunFrameUpdate();
-  world.RunScheduledAndSequences();
-  world.RunLateUpdate();
-  world.ProcessDestroyed();
-  audio->Update(world);
-  time.EndFrame();
+  EngineFixture::Frame(seconds);
   if (!loopback_) return {};
   return loopback_->Render(static_cast<int>(std::lround(seconds * loopback_->sampleRate())));
 }
@@ -76,12 +52,6 @@ std::shared_ptr<AudioMixer> AudioWorld::Master() {
   auto mixer = assets.Load<AudioMixer>("Master", error);
   if (!mixer) ADD_FAILURE() << "no Master mixer: " << error;
   return mixer;
-}
-
-int AudioWorld::CountLogged(std::string_view fragment) const {
-  return static_cast<int>(std::count_if(logLines.begin(), logLines.end(), [&](const auto& l) {
-    return l.find(fragment) != std::string::npos;
-  }));
 }
 
 std::unique_ptr<LoopbackAudio> MakeLoopback(int channels, std::string& whyNot) {

@@ -1,8 +1,8 @@
 #pragma once
-// Shared by the audio tests: a world wired to an audio system, a time, an asset library over the
-// game's content and the log, driven one frame at a time in the frame loop's order with the audio
-// update last. With a loopback system each frame also mixes its share of samples, so a test
-// hears exactly what the frames played. Plus clips made in the test and measures of a signal.
+// Shared by the audio tests: the shared engine fixture with an audio system and an asset library
+// over the game's content, its frames ending with the audio update. With a loopback system each
+// frame also mixes its share of samples, so a test hears exactly what the frames played. Plus
+// clips made in the test and measures of a signal.
 
 #include <gtest/gtest.h>
 
@@ -18,19 +18,14 @@
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
-#include "engine/core/Log.h"
-#include "engine/core/Random.h"
 #include "engine/core/SceneObject.h"
-#include "engine/core/Services.h"
-#include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/scene/AssetLibrary.h"
+#include "tests/support/EngineFixture.h"
 
 namespace engine::test {
 
-inline constexpr double kFrameSeconds = 1.0 / 60.0;
-
-class AudioWorld {
+class AudioWorld : public EngineFixture {
  public:
   // A null system when `audio` is empty.
   explicit AudioWorld(std::unique_ptr<AudioSystem> audio = nullptr);
@@ -40,23 +35,18 @@ class AudioWorld {
   // `count` frames, their samples one after another.
   std::vector<float> Frames(int count, double seconds = kFrameSeconds);
 
-  SceneObject* Create(std::string name) { return world.CreateObject(std::move(name)); }
   // A source on a new object, routed to Master, with `clip` and nothing playing yet.
   AudioSource* AddSource(std::string name, std::shared_ptr<AudioClip> clip, bool loop = false);
   // A clip of the game's content (content/sounds).
   std::shared_ptr<AudioClip> ContentClip(std::string_view name);
   std::shared_ptr<AudioMixer> Master();
   LoopbackAudio* loopback() const { return loopback_; }
-  int CountLogged(std::string_view fragment) const;
 
-  // Declared so that the world goes first, while everything it uses still exists.
-  std::vector<std::string> logLines;
-  Log log;
-  Time time{TimeSettings{}, Time::WallClockKind::Virtual};
-  RandomSource random;
-  AssetLibrary assets;
-  std::unique_ptr<AudioSystem> audio;
-  World world;
+  AudioSystem* const audio;
+
+ protected:
+  // The audio update, last in the frame.
+  void Output() override;
 
  private:
   LoopbackAudio* loopback_ = nullptr;

@@ -4,11 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <optional>
 
@@ -16,6 +13,7 @@
 
 #include "engine/scene/SceneManager.h"
 #include "tests/engine/audio/AudioTestSupport.h"
+#include "tests/support/ContentFolder.h"
 
 namespace engine::test {
 namespace {
@@ -256,10 +254,9 @@ TEST_F(NullAudioTest, PlayWithoutAClipIsRefusedWithALogLine) {
 // --- From a scene file ---------------------------------------------------------------------
 
 TEST(AudioScene, ASceneFileSetsASourceAndNamesItsClip) {
-  const std::filesystem::path root = std::filesystem::temp_directory_path() /
-                                     fmt::format("drone-audio-tests-{}", static_cast<long>(::getpid()));
-  std::filesystem::create_directories(root / "scenes");
-  std::ofstream(root / "scenes" / "Rotors.toml") << R"([[object]]
+  const ContentFolder folder;
+  const std::filesystem::path root = folder.path();
+  folder.Write("scenes/Rotors.toml", R"([[object]]
 name = "Drone"
   [[object.component]]
   type = "AudioSource"
@@ -271,7 +268,7 @@ name = "Drone"
   spatial = true
   minDistance = 2.0
   maxDistance = 80.0
-)";
+)");
   {
     AudioWorld w;
     SceneManager scenes(w.world, w.log);
@@ -294,7 +291,6 @@ name = "Drone"
     w.Frame();
     EXPECT_EQ(w.audio->voiceCount(), 1);
   }
-  std::filesystem::remove_all(root);
 }
 
 // --- Choosing a backend --------------------------------------------------------------------

@@ -1,7 +1,6 @@
 #pragma once
-// Shared by the engine core tests: a world wired to its services and driven one frame at a time
-// in the frame loop's order, with the log captured; a component that records its hooks; and
-// tolerant comparisons for vectors and rotations.
+// Shared by the engine core tests: the shared core fixture as their world, a component that
+// records its hooks, and tolerant comparisons for vectors and rotations.
 
 #include <gtest/gtest.h>
 
@@ -14,68 +13,16 @@
 #include <vector>
 
 #include "engine/core/Component.h"
-#include "engine/core/Log.h"
 #include "engine/core/Maths.h"
-#include "engine/core/Random.h"
 #include "engine/core/SceneObject.h"
-#include "engine/core/Services.h"
-#include "engine/core/Time.h"
 #include "engine/core/World.h"
+#include "tests/support/CoreFixture.h"
 #include "tests/support/MathsAssertions.h"
 
 namespace engine::test {
 
-class TestWorld {
- public:
-  explicit TestWorld(TimeSettings settings = {})
-      : time(settings, Time::WallClockKind::Virtual),
-        world(Services{&log, &time, &random, nullptr, nullptr, nullptr, nullptr}) {
-    log.SetSink([this](std::string_view line) { logLines.emplace_back(line); });
-  }
-
-  // One frame of the frame loop (without input, GUI, scene loads and output). Returns the
-  // number of physics steps it ran.
-  int Frame(double unscaledSeconds = 1.0 / 60.0) {
-    time.BeginFrame(unscaledSeconds);
-    world.RunPendingStarts();
-    const int steps = time.TakePhysicsSteps();
-    for (int i = 0; i < steps; ++i) {
-      world.RunPhysicsStep();
-      world.RunPendingStarts();
-    }
-    world.RunFrameUpdate();
-    world.RunScheduledAndSequences();
-    world.RunLateUpdate();
-    world.ProcessDestroyed();
-    time.EndFrame();
-    return steps;
-  }
-
-  void Frames(int count, double unscaledSeconds = 1.0 / 60.0) {
-    for (int i = 0; i < count; ++i) Frame(unscaledSeconds);
-  }
-
-  // Log lines that contain `fragment`.
-  int CountLogged(std::string_view fragment) const {
-    return static_cast<int>(std::count_if(logLines.begin(), logLines.end(), [&](const auto& l) {
-      return l.find(fragment) != std::string::npos;
-    }));
-  }
-  bool Logged(std::string_view fragment) const { return CountLogged(fragment) > 0; }
-
-  SceneObject* Create(std::string name, SceneObject* parent = nullptr) {
-    SceneObject* o = world.CreateObject(std::move(name));
-    if (parent) o->SetParent(parent, false);
-    return o;
-  }
-
-  // Declared in this order so that the world goes first, while its services still exist.
-  std::vector<std::string> logLines;
-  Log log;
-  Time time;
-  RandomSource random;
-  World world;
-};
+// A world wired to its services, driven one frame at a time in the frame loop's order.
+using TestWorld = CoreFixture;
 
 // Lifecycle entries ("A.create", "A.enable", ...) in the order the hooks ran; the frame hooks are
 // counted instead, so that a journal stays readable over many frames.

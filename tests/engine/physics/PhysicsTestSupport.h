@@ -1,7 +1,7 @@
 #pragma once
-// Shared by the physics tests: a world wired to the real physics system and driven step by step
-// in the frame loop's order, helpers that build colliders and bodies, and a behaviour that
-// records the contacts it hears.
+// Shared by the physics tests: the shared core fixture with the real physics system, driven step
+// by step in the frame loop's order, helpers that build colliders and bodies, and a behaviour
+// that records the contacts it hears.
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "engine/core/Component.h"
-#include "engine/core/Log.h"
 #include "engine/core/Maths.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Services.h"
@@ -26,6 +25,7 @@
 #include "engine/physics/PrimitiveColliders.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Mesh.h"
+#include "tests/support/CoreFixture.h"
 #include "tests/support/MathsAssertions.h"
 
 namespace engine::test {
@@ -55,48 +55,28 @@ inline std::shared_ptr<Mesh> Grid(int cells, float slope, float offset) {
 }
 
 
-class PhysicsWorld {
+class PhysicsWorld : public CoreFixture {
  public:
   explicit PhysicsWorld(PhysicsSettings settings = {})
-      : time(TimeSettings{kStep, 1.0 / 3.0}, Time::WallClockKind::Virtual),
-        physics(log, settings),
-        world(MakeServices()) {
-    log.SetSink([this](std::string_view line) { logLines.emplace_back(line); });
+      : CoreFixture(TimeSettings{kStep, 1.0 / 3.0}), physics(AddPart<BulletPhysics>(log, settings)) {
+    Services services;
+    services.physics = &physics;
+    SetServices(services);
   }
 
-  // One fixed step as the frame loop runs it.
+  // One fixed step as the frame loop runs it (the starts before it included).
   void Step() {
     world.RunPendingStarts();
-    world.RunPhysicsStep();
-    physics.SyncFromTransforms(world);
-    physics.Step(kStep);
-    physics.DispatchContacts(world);
-    world.RunPendingStarts();
+    FixedStep();
   }
   void Steps(int count) {
     for (int i = 0; i < count; ++i) Step();
   }
   // A whole frame of one step, ending with deferred destruction.
-  void Frame() {
-    time.BeginFrame(kStep);
-    world.RunPendingStarts();
-    const int steps = time.TakePhysicsSteps();
-    for (int i = 0; i < steps; ++i) {
-      world.RunPhysicsStep();
-      physics.SyncFromTransforms(world);
-      physics.Step(time.fixedDeltaTime());
-      physics.DispatchContacts(world);
-      world.RunPendingStarts();
-    }
-    world.RunFrameUpdate();
-    world.RunLateUpdate();
-    world.ProcessDestroyed();
-    time.EndFrame();
-  }
+  void Frame() { CoreFixture::Frame(kStep); }
 
   SceneObject* Create(std::string name, Vec3 position = Vec3(0.0f), SceneObject* parent = nullptr) {
-    SceneObject* o = world.CreateObject(std::move(name));
-    if (parent) o->SetParent(parent, false);
+    SceneObject* o = CoreFixture::Create(std::move(name), parent);
     o->transform().SetLocalPosition(position);
     return o;
   }
@@ -120,20 +100,14 @@ class PhysicsWorld {
     return body;
   }
 
-  std::vector<std::string> logLines;
-  Log log;
-  Time time;
-  BulletPhysics physics;
-  // Declared last: destroyed first, while the physics system still exists.
-  World world;
+  BulletPhysics& physics;
 
- private:
-  Services MakeServices() {
-    Services s;
-    s.log = &log;
-    s.time = &time;
-    s.physics = &physics;
-    return s;
+ protected:
+  void BeginPhysicsStep() override { physics.BeginStep(); }
+  void StepPhysics() override {
+    physics.SyncFromTransforms(world);
+    physics.Step(time.fixedDeltaTime());
+    physics.DispatchContacts(world);
   }
 };
 

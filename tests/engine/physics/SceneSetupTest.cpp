@@ -1,12 +1,8 @@
 // Physics components as scene files write them: every setting by its registered name.
 
-#include <unistd.h>
-
-#include <filesystem>
-#include <fstream>
-
 #include "engine/scene/SceneManager.h"
 #include "tests/engine/physics/PhysicsTestSupport.h"
+#include "tests/support/ContentFolder.h"
 
 namespace engine::test {
 namespace {
@@ -76,20 +72,12 @@ position = [-5, 0, 0]
 
 class SceneSetupTest : public ::testing::Test {
  protected:
-  SceneSetupTest()
-      : root_(std::filesystem::temp_directory_path() /
-              ("drone-physics-scene-" + std::to_string(::getpid()))),
-        scenes_(physics_.world, physics_.log) {
-    std::filesystem::create_directories(root_ / "scenes");
-    std::ofstream(root_ / "scenes" / "Physics.toml") << kScene;
-    scenes_.SetContentRoots({root_});
-  }
-  ~SceneSetupTest() override {
-    std::error_code ec;
-    std::filesystem::remove_all(root_, ec);
+  SceneSetupTest() : scenes_(physics_.world, physics_.log) {
+    content_.Write("scenes/Physics.toml", kScene);
+    scenes_.SetContentRoots({content_.path()});
   }
 
-  std::filesystem::path root_;
+  ContentFolder content_;
   PhysicsWorld physics_;
   SceneManager scenes_;
 };

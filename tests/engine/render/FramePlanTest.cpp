@@ -188,18 +188,18 @@ TEST_F(FramePlanTest, TheSunIsTheFirstEnabledDirectionalLightAndTheEnvironmentSe
   EXPECT_FALSE(plan.lighting().hasSun);
   EXPECT_FALSE(plan.lighting().fog.enabled) << "no environment: no fog";
 
-  SceneObject* lamp = scene.world->CreateObject("Lamp");
+  SceneObject* lamp = scene.world.CreateObject("Lamp");
   auto* point = lamp->AddComponent<Light>();
   point->type = LightType::Point;
-  SceneObject* off = scene.world->CreateObject("OffSun");
+  SceneObject* off = scene.world.CreateObject("OffSun");
   off->AddComponent<Light>()->SetEnabled(false);
-  SceneObject* sunObject = scene.world->CreateObject("Sun");
+  SceneObject* sunObject = scene.world.CreateObject("Sun");
   sunObject->transform().SetRotation(Euler(90, 0, 0));  // pitched down: shining straight down
   auto* sun = sunObject->AddComponent<Light>();
   sun->colour = Colour{1.0f, 0.5f, 0.25f, 1.0f};
   sun->intensity = 0.8f;
-  scene.world->CreateObject("SecondSun")->AddComponent<Light>()->colour = Colour{0, 0, 1, 1};
-  auto* env = scene.world->CreateObject("Air")->AddComponent<Environment>();
+  scene.world.CreateObject("SecondSun")->AddComponent<Light>()->colour = Colour{0, 0, 1, 1};
+  auto* env = scene.world.CreateObject("Air")->AddComponent<Environment>();
   env->fogColour = Colour{0.3f, 0.3f, 0.3f, 1};
   Build();
   ASSERT_TRUE(plan.lighting().hasSun);
@@ -213,7 +213,7 @@ TEST_F(FramePlanTest, TheSunIsTheFirstEnabledDirectionalLightAndTheEnvironmentSe
 TEST_F(FramePlanTest, KeepsTheFourNearestPointLights) {
   scene.AddCamera("Eye", Vec3(0));
   for (float distance : {50.0f, 5.0f, 30.0f, 1.0f, 40.0f, 2.0f}) {
-    SceneObject* o = scene.world->CreateObject("Lamp");
+    SceneObject* o = scene.world.CreateObject("Lamp");
     o->transform().SetPosition({distance, 0, 0});
     o->AddComponent<Light>()->type = LightType::Point;
   }

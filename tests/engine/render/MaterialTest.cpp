@@ -9,15 +9,7 @@
 namespace engine::test {
 namespace {
 
-class MaterialAssets : public ::testing::Test {
- protected:
-  MaterialAssets() { library.SetContentRoots({folder.path()}); }
-  std::shared_ptr<Material> Load(std::string_view name) { return library.Load<Material>(name, error); }
-
-  TempFolder folder;
-  AssetLibrary library;
-  std::string error;
-};
+class MaterialAssets : public AssetFileTest<Material> {};
 
 TEST_F(MaterialAssets, ReadsEveryKey) {
   folder.Write("textures/Stripes.toml", "generator = \"gradient\"\n");

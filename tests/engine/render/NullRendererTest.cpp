@@ -17,9 +17,9 @@ TEST(NullRenderer, CountsFramesRecordsCapturesAndDrawsNothing) {
   scene.AddDrawn("Box", MakeCube(), nullptr, {0, 0, 5});
   EXPECT_TRUE(renderer.headless());
   renderer.RequestCapture("first.png");
-  renderer.RenderFrame(*scene.world);
+  renderer.RenderFrame(scene.world);
   renderer.RequestCapture("shots/second.png");
-  renderer.RenderFrame(*scene.world);
+  renderer.RenderFrame(scene.world);
   EXPECT_EQ(renderer.framesRendered(), 2);
   EXPECT_EQ(renderer.captureRequests(),
             (std::vector<std::filesystem::path>{"first.png", "shots/second.png"}));
@@ -59,8 +59,8 @@ TEST(MainCamera, IsTheFirstEnabledCameraTaggedSoOnAnActiveObject) {
   EXPECT_EQ(scene.renderer().mainCamera(), first);
   first->SetEnabled(false);
   EXPECT_EQ(scene.renderer().mainCamera(), second);
-  scene.world->Destroy(&second->object());
-  scene.world->ProcessDestroyed();
+  scene.world.Destroy(&second->object());
+  scene.world.ProcessDestroyed();
   EXPECT_EQ(scene.renderer().mainCamera(), nullptr) << "destroyed cameras leave the list";
 }
 

@@ -49,13 +49,13 @@ class Picture : public ::testing::Test {
     camera = scene->AddCamera("Eye", Vec3(0, 2, -10));
     camera->object().SetTag("MainCamera");
     camera->backgroundColour = kSky;
-    auto* env = scene->world->CreateObject("Air")->AddComponent<Environment>();
+    auto* env = scene->world.CreateObject("Air")->AddComponent<Environment>();
     env->ambientSky = Colour{0.4f, 0.4f, 0.4f, 1};
     env->ambientGround = Colour{0.2f, 0.2f, 0.2f, 1};
     env->fogColour = kFog;
     env->fogStart = 15.0f;
     env->fogEnd = 40.0f;
-    auto* sun = scene->world->CreateObject("Sun")->AddComponent<Light>();
+    auto* sun = scene->world.CreateObject("Sun")->AddComponent<Light>();
     sun->colour = Colour{1, 1, 1, 1};
     sun->intensity = 0.4f;
     ground = scene->AddDrawn("Ground", MakePlane(), MakeMaterial(Colour{0.5f, 0.5f, 0.5f, 1}), {0, 0, 490});
@@ -67,7 +67,7 @@ class Picture : public ::testing::Test {
   }
 
   void Render() {
-    scene->renderer().RenderFrame(*scene->world);
+    scene->renderer().RenderFrame(scene->world);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << "the frame left an OpenGL error";
   }
   // The window pixel where `world` is drawn.
@@ -106,7 +106,7 @@ TEST_F(Picture, ShowsObjectsBackgroundAndFogWhereTheyBelong) {
 }
 
 TEST_F(Picture, CaptureWritesTheFinishedFrameTopRowFirst) {
-  TempFolder folder;
+  ContentFolder folder;
   const std::filesystem::path file = folder.path() / "shots" / "course.png";
   scene->renderer().RequestCapture(file);
   Render();
@@ -233,7 +233,7 @@ TEST(PictureOnOpenGlEs, TheSameShadersRunOnAnEsContext) {
   auto red = MakeMaterial(Colour{1, 0, 0, 1}, Material::Shader::Unlit);
   scene.AddDrawn("Red", MakeCube(), red);
   scene.renderer().SetQualityLevel(4);  // multisampled and post-processed
-  scene.renderer().RenderFrame(*scene.world);
+  scene.renderer().RenderFrame(scene.world);
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
   EXPECT_GT(gl.Pixel(kWidth / 2, kHeight / 2).r, 200);
   EXPECT_LT(gl.Pixel(kWidth / 2, kHeight / 2).g, 40);
@@ -270,8 +270,8 @@ TEST_F(Picture, GpuCopiesOfAssetsThatAreGoneAreFreed) {
   SceneObject* extra = scene->AddDrawn("Extra", MakeSphere(), MakeMaterial(Colour{1, 1, 0, 1}), {2, 3, 5});
   Render();
   const std::size_t withExtra = renderer.resources().meshCount();
-  scene->world->Destroy(extra);
-  scene->world->ProcessDestroyed();
+  scene->world.Destroy(extra);
+  scene->world.ProcessDestroyed();
   for (int i = 0; i < 130; ++i) Render();
   EXPECT_EQ(renderer.resources().meshCount(), withExtra - 1);
 }

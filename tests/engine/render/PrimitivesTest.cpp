@@ -152,15 +152,7 @@ TEST(Primitives, SmoothSpheresShareNormalsThatPointAwayFromTheCentre) {
   EXPECT_TRUE(ClosedAndConsistentlyWound(*ring));
 }
 
-class MeshAssets : public ::testing::Test {
- protected:
-  MeshAssets() { library.SetContentRoots({folder.path()}); }
-  std::shared_ptr<Mesh> Load(std::string_view name) { return library.Load<Mesh>(name, error); }
-
-  TempFolder folder;
-  AssetLibrary library;
-  std::string error;
-};
+class MeshAssets : public AssetFileTest<Mesh> {};
 
 TEST_F(MeshAssets, BuiltInsComeByNameAndAreShared) {
   for (const char* name : {"Cube", "Sphere", "Cylinder", "Cone", "Capsule", "Plane", "Quad", "Disc", "Torus"}) {

@@ -13,7 +13,7 @@ namespace engine::test {
 namespace {
 
 TEST(SceneComponents, SceneFilesSetEverySettingByName) {
-  TempFolder folder;
+  ContentFolder folder;
   folder.Write("materials/Goal.toml", "colour = \"#FF2200\"\nshader = \"Unlit\"\nfog = false\n");
   folder.Write("meshes/Ring.toml", "generator = \"torus\"\nradius = 3\ntube = 0.3\n");
   folder.Write("scenes/Course.toml", R"(
@@ -71,10 +71,10 @@ fogEnd = 150
   AssetLibrary assets;
   assets.SetContentRoots({folder.path()});
   RenderWorld scene;
-  Services services = scene.world->services();
+  Services services = scene.world.services();
   services.assets = &assets;
-  scene.world->SetServices(services);
-  SceneManager scenes(*scene.world, scene.log);
+  scene.world.SetServices(services);
+  SceneManager scenes(scene.world, scene.log);
   scenes.SetContentRoots({folder.path()});
   scenes.SetAssetLoader(&assets);
 

@@ -91,15 +91,7 @@ TEST(TextureGenerators, AtlasPaintsEachTileInItsPlace) {
   EXPECT_NEAR(uvMax.y, 31.5f / 32.0f, 1e-6f);
 }
 
-class TextureAssets : public ::testing::Test {
- protected:
-  TextureAssets() { library.SetContentRoots({folder.path()}); }
-  std::shared_ptr<Texture> Load(std::string_view name) { return library.Load<Texture>(name, error); }
-
-  TempFolder folder;
-  AssetLibrary library;
-  std::string error;
-};
+class TextureAssets : public AssetFileTest<Texture> {};
 
 TEST_F(TextureAssets, WhiteIsBuiltIn) {
   const auto white = Load("White");

@@ -53,8 +53,7 @@ class InstantiatorTest : public ::testing::Test {
     content_.Write("scenes/Test.toml", text);
     std::vector<std::string> errors;
     const bool loaded = w_.scenes.LoadNow("Test", &errors);
-    std::string all;
-    for (const std::string& e : errors) all += e + "\n";
+    const std::string all = Join(errors);
     ASSERT_TRUE(loaded) << all;
   }
 

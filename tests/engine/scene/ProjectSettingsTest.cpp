@@ -19,11 +19,7 @@ class ProjectSettingsTest : public ::testing::Test {
     return ReadProjectSettings(file_, errors_);
   }
 
-  std::string Errors() const {
-    std::string all;
-    for (const std::string& e : errors_) all += e + "\n";
-    return all;
-  }
+  std::string Errors() const { return Join(errors_); }
 
   ContentFolder folder_;
   std::filesystem::path file_;

@@ -12,12 +12,6 @@
 namespace engine::test {
 namespace {
 
-std::string Join(const std::vector<std::string>& lines) {
-  std::string all;
-  for (const std::string& l : lines) all += l + "\n";
-  return all;
-}
-
 std::string Object(std::string_view name) {
   return "[[object]]\nname = \"" + std::string(name) +
          "\"\n  [[object.component]]\n  type = \"SceneTestProbe\"\n";

@@ -52,11 +52,7 @@ class SceneParserTest : public ::testing::Test {
     return ParseObjectFile(*root, source, env, errors_);
   }
 
-  std::string Errors() const {
-    std::string all;
-    for (const std::string& e : errors_) all += e + "\n";
-    return all;
-  }
+  std::string Errors() const { return Join(errors_); }
 
   // The file is refused with exactly one message, for the line marked "#<-", containing
   // `fragment`.

@@ -1,7 +1,6 @@
 #pragma once
-// Shared by the scene tests: a content folder of its own per test, a world wired to a scene
-// manager with the log captured, component types with settings of every kind, and a journal of
-// the hooks they ran.
+// Shared by the scene tests: a world wired to a scene manager over the test's content folders,
+// component types with settings of every kind, and a journal of the hooks they ran.
 
 #include <gtest/gtest.h>
 
@@ -22,32 +21,13 @@
 #include "engine/core/SettingTraits.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
-#include "tests/support/MathsAssertions.h"
 #include "engine/scene/SceneManager.h"
+#include "tests/support/ContentFolder.h"
+#include "tests/support/EngineFixture.h"
+#include "tests/support/MathsAssertions.h"
+#include "tests/support/TestText.h"
 
 namespace engine::test {
-
-// A folder under the system's temporary folder, unique to this process and test, removed when
-// the test ends.
-class ContentFolder {
- public:
-  ContentFolder();
-  ~ContentFolder();
-  ContentFolder(const ContentFolder&) = delete;
-  ContentFolder& operator=(const ContentFolder&) = delete;
-
-  const std::filesystem::path& path() const { return path_; }
-  // Writes `text` at `relative` (folders are made as needed); returns the full path.
-  std::filesystem::path Write(const std::filesystem::path& relative, std::string_view text) const;
-  void Remove(const std::filesystem::path& relative) const;
-
- private:
-  std::filesystem::path path_;
-};
-
-// The 1-based line of `text` that holds `marker` (0 when none does). Test files mark the line a
-// message must name with "#<-", so the expected line is read from the text, not counted by hand.
-int LineOf(std::string_view text, std::string_view marker = "#<-");
 
 // Hooks as "Object.hook" entries, in the order they ran, across every component below.
 std::vector<std::string>& Journal();
@@ -110,25 +90,11 @@ class SceneTestSettings : public Behaviour {
   std::unique_ptr<Seen> seen;
 };
 
-// A world with a scene manager over one content folder, the log captured. Layer names are those
-// of a small project: Default, Effects, Ignore Raycast, Ground.
-class SceneWorld {
+// A world with a scene manager over `roots`, the log captured. Layer names are those of a small
+// project: Default, Effects, Ignore Raycast, Ground.
+class SceneWorld : public EngineFixture {
  public:
   explicit SceneWorld(std::vector<std::filesystem::path> roots);
-
-  bool Logged(std::string_view fragment) const;
-  // Every object of the world with that name that is not about to go.
-  std::vector<SceneObject*> All(std::string_view name) const;
-  // The only live object of that name; fails the test (and returns nullptr) otherwise.
-  SceneObject* One(std::string_view name) const;
-
-  // Declared so that the world goes before the log and time it uses (the scene manager only
-  // holds a reference to it).
-  std::vector<std::string> logLines;
-  Log log;
-  Time time{TimeSettings{}, Time::WallClockKind::Virtual};
-  World world;
-  SceneManager scenes;
 };
 
 // The component of type T on `object`, or nullptr and a failure naming the object.

@@ -1,10 +1,5 @@
 #include "tests/engine/ui/UiTestSupport.h"
 
-#include <unistd.h>
-
-#include <algorithm>
-#include <atomic>
-#include <fstream>
 #include <stdexcept>
 
 #include <fmt/format.h>
@@ -12,6 +7,7 @@
 #include "engine/core/Registration.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Selectable.h"
+#include "tests/support/TestText.h"
 
 namespace engine::test {
 
@@ -21,79 +17,27 @@ REGISTER_BEHAVIOUR(UiProbe)
     .Operation("ValueChanged", &UiProbe::ValueChanged);
 REGISTER_BEHAVIOUR(SelectOnHover);
 
-// --- TempFolder ---------------------------------------------------------------------------------
-
-TempFolder::TempFolder() {
-  static std::atomic<int> counter{0};
-  path_ = std::filesystem::temp_directory_path() /
-          fmt::format("drone-ui-tests-{}-{}", static_cast<long>(::getpid()), counter++);
-  std::filesystem::remove_all(path_);
-  std::filesystem::create_directories(path_);
-}
-
-TempFolder::~TempFolder() {
-  std::error_code ec;
-  std::filesystem::remove_all(path_, ec);
-}
-
-std::filesystem::path TempFolder::Write(const std::filesystem::path& relative,
-                                        std::string_view text) const {
-  const std::filesystem::path file = path_ / relative;
-  std::filesystem::create_directories(file.parent_path());
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  out << text;
-  if (!out) ADD_FAILURE() << "cannot write " << file;
-  return file;
-}
-
 // --- UiWorld ------------------------------------------------------------------------------------
 
 UiWorld::UiWorld()
-    : time(TimeSettings{}, Time::WallClockKind::Virtual),
-      world(Services{&log, &time, &random, &input, nullptr, &scenes, nullptr, &assets, &renderer,
-                     nullptr, nullptr}),
-      scenes(world, log) {
-  log.SetSink([this](std::string_view line) { logLines.emplace_back(line); });
-  assets.SetContentRoots({content.path()});
-  scenes.SetContentRoots({content.path()});
-  scenes.SetAssetLoader(&assets);
+    : EngineFixture({.input = true, .assets = true}), renderer(AddPart<NullRenderer>()) {
+  Services services = world.services();
+  services.renderer = &renderer;
+  SetServices(services);
   // The project's axes: arrows and WASD (a gamepad stick adds analog values).
   input.axes().Define({"Horizontal", {Key::D, Key::Right}, {Key::A, Key::Left}});
   input.axes().Define({"Vertical", {Key::W, Key::Up}, {Key::S, Key::Down}});
 }
 
-UiWorld::~UiWorld() = default;
-
 void UiWorld::Load(std::string_view sceneToml) {
-  content.Write("scenes/Test.toml", sceneToml);
   std::vector<std::string> errors;
-  const bool loaded = scenes.LoadNow("Test", &errors);
-  std::string all;
-  for (const std::string& e : errors) all += e + "\n";
-  ASSERT_TRUE(loaded) << all;
+  const bool loaded = LoadScene(sceneToml, &errors);
+  ASSERT_TRUE(loaded) << Join(errors);
 }
 
-void UiWorld::Frame(double seconds) {
-  time.BeginFrame(seconds);
-  input.BeginFrame(time.unscaledDeltaTime());
-  world.RunPendingStarts();
-  const int steps = time.TakePhysicsSteps();
-  for (int i = 0; i < steps; ++i) {
-    world.RunPhysicsStep();
-    world.RunPendingStarts();
-  }
-  world.RunFrameUpdate();
-  world.RunScheduledAndSequences();
-  world.RunLateUpdate();
-  world.ProcessDestroyed();
-  scenes.ProcessPendingLoad();
+void UiWorld::Output() {
   renderer.RenderFrame(world);
   renderer.BuildOverlayDrawList(drawList);
-  time.EndFrame();
-}
-
-void UiWorld::Frames(int count, double seconds) {
-  for (int i = 0; i < count; ++i) Frame(seconds);
 }
 
 void UiWorld::MouseDownNow(Vec2 p) {
@@ -133,11 +77,6 @@ SceneObject& UiWorld::Get(std::string_view name) const {
   SceneObject* o = world.FindAny(name);
   if (!o) throw std::runtime_error("no object named " + std::string(name));
   return *o;
-}
-
-bool UiWorld::Logged(std::string_view fragment) const {
-  return std::any_of(logLines.begin(), logLines.end(),
-                     [&](const std::string& l) { return l.find(fragment) != std::string::npos; });
 }
 
 // --- Probes -------------------------------------------------------------------------------------

@@ -1,9 +1,8 @@
 #pragma once
-// Shared by the interface tests: a world with its services (the null renderer at 1280 x 720,
-// input, an asset library, a scene manager over a content folder of its own), scenes written
-// inline as TOML, frames driven in the frame loop's order with input fed as events, the
-// overlays' draw list as the renderer would build it, and a probe component that journals the
-// interface events it receives.
+// Shared by the interface tests: the shared engine fixture with every part (input, an asset
+// library, a scene manager over a content folder of its own) and the null renderer at
+// 1280 x 720, scenes written inline as TOML, input fed as events, the overlays' draw list as the
+// renderer would build it, and a probe component that journals the interface events it receives.
 
 #include <gtest/gtest.h>
 
@@ -13,11 +12,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
-#include "engine/core/Log.h"
-#include "engine/core/Random.h"
 #include "engine/core/SceneObject.h"
-#include "engine/core/Services.h"
-#include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/render/DrawList2D.h"
@@ -25,34 +20,16 @@
 #include "engine/scene/AssetLibrary.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/UiEvents.h"
+#include "tests/support/EngineFixture.h"
 
 namespace engine::test {
 
-// A folder under the system's temporary folder for one test, removed afterwards.
-class TempFolder {
- public:
-  TempFolder();
-  ~TempFolder();
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-  std::filesystem::path Write(const std::filesystem::path& relative, std::string_view text) const;
-
- private:
-  std::filesystem::path path_;
-};
-
-class UiWorld {
+class UiWorld : public EngineFixture {
  public:
   UiWorld();
-  ~UiWorld();
 
   // Loads a scene written as TOML; the test fails on any error.
   void Load(std::string_view sceneToml);
-
-  // One frame in the frame loop's order; then the overlays' draw list is built.
-  void Frame(double seconds = 1.0 / 60.0);
-  void Frames(int count, double seconds = 1.0 / 60.0);
 
   // --- Input (each queues events for the next frame; the ones with "Now" also run it) ---------
   void MouseMove(Vec2 p) { input.Queue(InputEvent::MouseMove(p)); }
@@ -69,19 +46,14 @@ class UiWorld {
     if (!c) throw std::runtime_error("no such component on " + std::string(name));
     return *c;
   }
-  bool Logged(std::string_view fragment) const;
 
-  std::vector<std::string> logLines;
-  Log log;
-  Time time;
-  RandomSource random;
-  Input input;
-  NullRenderer renderer;
-  AssetLibrary assets;
-  TempFolder content;
-  World world;
-  SceneManager scenes;
+  NullRenderer& renderer;
+  // The overlays' draw list as the renderer built it at the end of the last frame.
   DrawList2D drawList;
+
+ protected:
+  // Renders, then builds the overlays' draw list.
+  void Output() override;
 };
 
 // Journals what reaches it: "Name.enter", "Name.exit", "Name.select*", "Name.deselect*" (the
