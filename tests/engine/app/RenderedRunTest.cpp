@@ -4,37 +4,19 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <stb_image.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 
+#include "tests/support/PngPicture.h"
 #include "tests/support/RunProgram.h"
 
 namespace {
 
 using testing::HasSubstr;
 using testing_support::ProgramResult;
+using testing_support::LoadPng;
 using testing_support::RunProgram;
-
-struct Picture {
-  int width = 0, height = 0;
-  std::shared_ptr<unsigned char> pixels;
-  // (x, y) from the top-left, as the file stores rows.
-  std::array<int, 3> At(int x, int y) const {
-    const unsigned char* p = pixels.get() + (static_cast<std::size_t>(y) * width + x) * 3;
-    return {p[0], p[1], p[2]};
-  }
-};
-
-Picture Load(const std::string& file) {
-  Picture picture;
-  int channels = 0;
-  unsigned char* data = stbi_load(file.c_str(), &picture.width, &picture.height, &channels, 3);
-  if (data) picture.pixels.reset(data, stbi_image_free);
-  return picture;
-}
 
 ::testing::AssertionResult Near(std::array<int, 3> actual, std::array<int, 3> expected, int tolerance) {
   for (int i = 0; i < 3; ++i) {
@@ -65,7 +47,7 @@ class RenderedRun : public testing::Test {
   // The fixture's promises: fog-coloured sky, the red block in the middle (unlit, no fog), the
   // ground melting into the fog colour towards the horizon and grey in front.
   void CheckPicture(const std::string& png) {
-    const Picture p = Load(png);
+    const auto p = LoadPng(png);
     ASSERT_TRUE(p.pixels) << "no PNG at " << png;
     ASSERT_EQ(p.width, 1280);
     ASSERT_EQ(p.height, 720);

@@ -5,8 +5,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <stb_image.h>
-
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -14,43 +12,14 @@
 #include <set>
 #include <sstream>
 
+#include "tests/support/PngPicture.h"
 #include "tests/support/RunProgram.h"
 
 namespace {
 
+using testing_support::LoadPng;
+using testing_support::PngPicture;
 using testing_support::RunProgram;
-
-struct Picture {
-  int width = 0, height = 0;
-  std::shared_ptr<unsigned char> pixels;
-  std::array<int, 3> At(int x, int y) const {
-    const unsigned char* p = pixels.get() + (static_cast<std::size_t>(y) * width + x) * 3;
-    return {p[0], p[1], p[2]};
-  }
-};
-
-Picture Load(const std::string& file) {
-  Picture picture;
-  int channels = 0;
-  unsigned char* data = stbi_load(file.c_str(), &picture.width, &picture.height, &channels, 3);
-  if (data) picture.pixels.reset(data, stbi_image_free);
-  return picture;
-}
-
-// Pixels within `box` of the centre whose colour is near `colour`.
-int CountNear(const Picture& p, std::array<int, 3> colour, int tolerance, int box) {
-  int count = 0;
-  for (int y = p.height / 2 - box; y < p.height / 2 + box; ++y) {
-    for (int x = p.width / 2 - box; x < p.width / 2 + box; ++x) {
-      const auto c = p.At(x, y);
-      if (std::abs(c[0] - colour[0]) <= tolerance && std::abs(c[1] - colour[1]) <= tolerance &&
-          std::abs(c[2] - colour[2]) <= tolerance) {
-        ++count;
-      }
-    }
-  }
-  return count;
-}
 
 TEST(ParkPictures, TheChaseCameraShowsTheDroneAndTheFirstPersonCameraTheLevel) {
   const std::string dir = testing_support::MakeTempDir("park-pictures");
@@ -66,17 +35,17 @@ TEST(ParkPictures, TheChaseCameraShowsTheDroneAndTheFirstPersonCameraTheLevel) {
                                             "--prefs", dir + "/prefs.toml", "--seed", "3", "--stats"});
   ASSERT_EQ(r.exitCode, 0) << r.err;
 
-  const Picture chase = Load(dir + "/park-chase.png");
-  const Picture fpv = Load(dir + "/park-fpv.png");
+  const PngPicture chase = LoadPng(dir + "/park-chase.png");
+  const PngPicture fpv = LoadPng(dir + "/park-fpv.png");
   ASSERT_TRUE(chase.pixels && fpv.pixels) << r.out;
   ASSERT_EQ(chase.width, 1280);
   // The Micro CX's yellow canopy sits in the middle of the chase view, and nowhere near the
   // middle of the first-person one (the camera rides at its nose).
   const std::array<int, 3> canopy = {255, 198, 30};
-  EXPECT_GT(CountNear(chase, canopy, 60, 60), 30);
-  EXPECT_EQ(CountNear(fpv, canopy, 60, 60), 0);
+  EXPECT_GT(chase.CountNearCentre(canopy, 60, 60), 30);
+  EXPECT_EQ(fpv.CountNearCentre(canopy, 60, 60), 0);
   // Both look out over the level under a sky: the top rows are light and bluish.
-  for (const Picture* p : {&chase, &fpv}) {
+  for (const PngPicture* p : {&chase, &fpv}) {
     const auto sky = p->At(640, 150);
     EXPECT_GT(sky[2], sky[0]) << "bluish";
     EXPECT_GT(sky[2], 150);
