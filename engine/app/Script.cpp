@@ -155,16 +155,18 @@ class LineParser {
   }
 
   std::optional<std::string> Set(ScriptCommand& cmd) {
-    if (w_.size() < 6) return Usage("set OBJECT position X Y Z | set OBJECT active 0|1 | set OBJECT TYPE.FIELD VALUE");
+    if (w_.size() < 6) return Usage("set OBJECT position|rotation X Y Z | set OBJECT active 0|1 | set OBJECT TYPE.FIELD VALUE");
     cmd.object = w_[3];
-    if (w_[4] == "position") {
-      if (!Arity(5)) return Usage("set OBJECT position X Y Z");
+    if (w_[4] == "position" || w_[4] == "rotation") {
+      const bool position = w_[4] == "position";
+      if (!Arity(5)) return Usage(position ? "set OBJECT position X Y Z" : "set OBJECT rotation X Y Z");
       for (int i = 0; i < 3; ++i) {
         if (!Float(w_[static_cast<std::size_t>(5 + i)], cmd.numbers[i])) {
-          return fmt::format("position coordinate '{}' is not a number", w_[static_cast<std::size_t>(5 + i)]);
+          return fmt::format("{} '{}' is not a number", position ? "position coordinate" : "rotation angle",
+                             w_[static_cast<std::size_t>(5 + i)]);
         }
       }
-      cmd.kind = ScriptCommand::Kind::SetPosition;
+      cmd.kind = position ? ScriptCommand::Kind::SetPosition : ScriptCommand::Kind::SetRotation;
       return std::nullopt;
     }
     if (w_[4] == "active") {

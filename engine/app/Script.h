@@ -7,6 +7,7 @@
 //   at 2 joystick "Left Joystick" 0 1
 //   at 3 call Drone DroneController.ToggleHover
 //   at 3 set Drone position 0 10 0
+//   at 3 set Camera rotation 20 45 0   (Euler degrees)
 //   at 3 set "Button Hover" active 0
 //   at 4 print Drone
 //   at 4 print Drone DroneController.isHovering
@@ -35,7 +36,7 @@ class TypeInfo;
 
 struct ScriptCommand {
   enum class Kind {
-    KeyDown, KeyUp, Axis, Joystick, Call, SetPosition, SetActive, SetField,
+    KeyDown, KeyUp, Axis, Joystick, Call, SetPosition, SetRotation, SetActive, SetField,
     Print, PrintField, PrefSet, PrefDelete, PrefClear, Prefs, Load, Screenshot, Quit
   };
   Kind kind = Kind::Quit;

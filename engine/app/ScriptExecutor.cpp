@@ -84,7 +84,7 @@ SceneObject* ScriptExecutor::Object(const ScriptCommand& command) const {
 ScriptExecutor::Outcome ScriptExecutor::Execute(const ScriptCommand& c) {
   using Kind = ScriptCommand::Kind;
   const bool needsObject = c.kind == Kind::Joystick || c.kind == Kind::Call ||
-                           c.kind == Kind::SetPosition || c.kind == Kind::SetActive ||
+                           c.kind == Kind::SetPosition || c.kind == Kind::SetRotation || c.kind == Kind::SetActive ||
                            c.kind == Kind::SetField || c.kind == Kind::Print ||
                            c.kind == Kind::PrintField;
   SceneObject* object = needsObject ? Object(c) : nullptr;
@@ -122,6 +122,9 @@ ScriptExecutor::Outcome ScriptExecutor::Execute(const ScriptCommand& c) {
     }
     case Kind::SetPosition:
       object->transform().SetPosition({c.numbers[0], c.numbers[1], c.numbers[2]});
+      break;
+    case Kind::SetRotation:
+      object->transform().SetRotation(Euler({c.numbers[0], c.numbers[1], c.numbers[2]}));
       break;
     case Kind::SetActive:
       object->SetActive(c.flag);

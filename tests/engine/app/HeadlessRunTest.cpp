@@ -124,13 +124,16 @@ TEST_F(HeadlessRun, TemplatesAreCreatedStartedAndDestroyedAtTheEndOfTheFrame) {
                "at 0.2 print Crate\n"
                "at 0.2 print Crate/Lid\n"
                "at 0.2 print Spawner Spawner.last\n"
+               "at 0.25 set Crate rotation 0 90 0\n"
+               "at 0.25 print Crate/Lid\n"
                "at 0.3 call Spawner Spawner.DestroyLast\n"
                "at 0.3 print Spawner Spawner.last\n"
                "at 0.4 print Spawner Spawner.last\n");
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_THAT(r.Lines("object "),
               ElementsAre("object Crate active=1 pos=(1.000,2.000,3.000) euler=(0.000,0.000,0.000)",
-                          "object Lid active=1 pos=(1.000,3.000,3.000) euler=(0.000,0.000,0.000)"));
+                          "object Lid active=1 pos=(1.000,3.000,3.000) euler=(0.000,0.000,0.000)",
+                          "object Lid active=1 pos=(1.000,3.000,3.000) euler=(0.000,90.000,0.000)"));
   // The handle still reads the crate right after Destroy, and none once the frame has ended.
   EXPECT_THAT(r.Lines("field "), ElementsAre("field Spawner Spawner.last = Crate",
                                              "field Spawner Spawner.last = Crate",
