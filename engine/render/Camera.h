@@ -20,6 +20,9 @@ class Camera final : public Component {
   float nearClipPlane = 0.3f;
   float farClipPlane = 1000.0f;
   Colour backgroundColour{0.55f, 0.72f, 0.9f, 1.0f};
+  // Clears to the scene's fog colour instead while the scene has fog: one camera set-up fits
+  // every level, and the sky always meets the far fog.
+  bool backgroundFromFog = false;
   int depth = 0;  // lower depths draw first
   // The picture goes through the post-processing pass when a PostProcessVolume on this object
   // is enabled and the quality level allows it.

@@ -123,8 +123,12 @@ void FramePlan::PlanCamera(Camera& camera, const RenderRegistry& registry, const
                        camera.pixelHeight());
   pass.clearBackground = camera.clearBackground;
   pass.background = camera.backgroundColour;
+  if (camera.backgroundFromFog && lighting_.fog.enabled) {
+    pass.background = lighting_.fog.colour;
+    pass.background.a = camera.backgroundColour.a;
+  }
   pass.drawDistance = std::max(camera.farClipPlane, camera.nearClipPlane) * quality.drawDistance;
-  pass.fog = FogForDrawDistance(lighting_.fog, camera.backgroundColour, pass.drawDistance, camera.farClipPlane);
+  pass.fog = FogForDrawDistance(lighting_.fog, pass.background, pass.drawDistance, camera.farClipPlane);
 
   pass.post = nullptr;
   if (camera.postProcessing && quality.postProcessing) {

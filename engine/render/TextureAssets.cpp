@@ -1,7 +1,7 @@
 // The "texture" asset kind: the built-in "White", and data files in textures/ that name a
 // generator and its parameters:
 //
-//   generator = "checker"   # solid, checker, gradient, noise, atlas, disc
+//   generator = "checker"   # solid, checker, gradient, noise, atlas, disc, arrow
 //   width = 64              # pixels (atlas: columns x tileSize)
 //   height = 64
 //   colour = "#FFFFFF"      # solid, checker (first square), noise
@@ -10,6 +10,7 @@
 //   from = "#..." / to = "#..." / direction = "vertical"   # gradient, bottom (left) to top (right)
 //   amount = 0.2 / cellSize = 8 / seed = 1                  # noise
 //   size = 128 / softness = 1.5 / ring = 0                  # disc: a round spot (ring > 0: a band)
+//   size = 128 / softness = 1.5 / shaft = 0.34              # arrow: pointing up, shaft width a fraction
 //   columns = 2 / rows = 2 / tileSize = 64 / seed = 1       # atlas, with its tiles row by row:
 //   tiles = [{ colour = "#6FA84A", noise = 0.15 }, { colour = "#8A847C", noise = 0.25 }]
 //   filter = "bilinear"     # or "point"
@@ -99,8 +100,13 @@ std::shared_ptr<Texture> FromGenerator(AssetData& d, const std::string& generato
     return MakeDiscTexture(size("size", 128), ToColour32(d.ColourValue("colour", kWhite)),
                            d.Number("softness", 1.5f, 0.0f, 64.0f), d.Number("ring", 0.0f, 0.0f, 4096.0f));
   }
+  if (generator == "arrow") {
+    d.AllowOnly({"size", "colour", "softness", "shaft", "filter", "wrap", "mipmaps"});
+    return MakeArrowTexture(size("size", 128), ToColour32(d.ColourValue("colour", kWhite)),
+                            d.Number("softness", 1.5f, 0.0f, 64.0f), d.Number("shaft", 0.34f, 0.02f, 0.9f));
+  }
   d.Fail(d.Find("generator")->line,
-         fmt::format("unknown texture generator '{}' (known: solid, checker, gradient, noise, atlas, disc)",
+         fmt::format("unknown texture generator '{}' (known: solid, checker, gradient, noise, atlas, disc, arrow)",
                      generator));
   return nullptr;
 }

@@ -155,4 +155,31 @@ std::shared_ptr<Texture> MakeDiscTexture(int size, Colour32 colour, float softne
   return texture;
 }
 
+std::shared_ptr<Texture> MakeArrowTexture(int size, Colour32 colour, float softness, float shaftWidth) {
+  auto texture = std::make_shared<Texture>(size, size, Colour32{colour.r, colour.g, colour.b, 0});
+  texture->wrap = Texture::Wrap::Clamp;
+  const float n = static_cast<float>(size);
+  const float soft = std::max(softness, 0.5f);
+  // In pixels from the top-left: the head from the tip (row 2% down) to its base at 55%, as wide
+  // as the image less a small margin; the shaft from there to 96%.
+  const Vec2 tip{n * 0.5f, n * 0.02f};
+  const float baseY = n * 0.55f, halfBase = n * 0.46f, bottomY = n * 0.96f;
+  const float halfShaft = n * std::clamp(shaftWidth, 0.02f, 0.9f) * 0.5f;
+  // Signed distance to the head's slanted edges (positive inside).
+  const Vec2 edge = glm::normalize(Vec2(baseY - tip.y, halfBase));
+  for (int y = 0; y < size; ++y) {
+    for (int x = 0; x < size; ++x) {
+      const Vec2 p{static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f};
+      const float side = glm::dot(Vec2(-std::abs(p.x - tip.x), p.y - tip.y), edge);
+      const float head = std::min(side, baseY - p.y);
+      const float shaft = std::min({halfShaft - std::abs(p.x - tip.x), p.y - (baseY - soft), bottomY - p.y});
+      const float coverage = std::clamp(std::max(head, shaft) / soft + 0.5f, 0.0f, 1.0f);
+      Colour32 c = colour;
+      c.a = static_cast<std::uint8_t>(std::lround(static_cast<float>(colour.a) * coverage));
+      texture->SetPixel(x, y, c);
+    }
+  }
+  return texture;
+}
+
 }  // namespace engine

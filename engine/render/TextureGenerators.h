@@ -24,6 +24,10 @@ std::shared_ptr<Texture> MakeNoiseTexture(int width, int height, Colour32 colour
 // with `ring` > 0 only a band of that width (pixels) inside the edge (round buttons, joysticks).
 std::shared_ptr<Texture> MakeDiscTexture(int size, Colour32 colour, float softness, float ring);
 
+// An arrow of `colour` pointing up (towards row 0) on transparent pixels: a triangular head over
+// a shaft `shaftWidth` (a fraction of the size) wide, edges anti-aliased over `softness` pixels.
+std::shared_ptr<Texture> MakeArrowTexture(int size, Colour32 colour, float softness, float shaftWidth);
+
 struct AtlasTile {
   Colour32 colour{255, 255, 255, 255};
   float noise = 0.0f;  // as `amount` above

@@ -210,6 +210,25 @@ TEST_F(FramePlanTest, TheSunIsTheFirstEnabledDirectionalLightAndTheEnvironmentSe
   EXPECT_EQ(plan.pass(0).pointLightCount, 1);
 }
 
+TEST_F(FramePlanTest, ACameraCanClearToTheFogColour) {
+  Camera* plain = scene.AddCamera("Plain", Vec3(0));
+  Camera* fogged = scene.AddCamera("Fogged", Vec3(0));
+  fogged->depth = 1;
+  fogged->backgroundFromFog = true;
+  plain->backgroundColour = fogged->backgroundColour = Colour{0.1f, 0.2f, 0.3f, 1};
+  Build();
+  EXPECT_TRUE(NearlyEqual(plan.pass(1).background, fogged->backgroundColour)) << "no fog: its own colour";
+
+  auto* env = scene.world.CreateObject("Air")->AddComponent<Environment>();
+  env->fogColour = Colour{0.7f, 0.6f, 0.5f, 1};
+  Build();
+  EXPECT_TRUE(NearlyEqual(plan.pass(0).background, plain->backgroundColour));
+  EXPECT_TRUE(NearlyEqual(plan.pass(1).background, env->fogColour));
+  env->fog = false;
+  Build();
+  EXPECT_TRUE(NearlyEqual(plan.pass(1).background, fogged->backgroundColour)) << "fog switched off";
+}
+
 TEST_F(FramePlanTest, KeepsTheFourNearestPointLights) {
   scene.AddCamera("Eye", Vec3(0));
   for (float distance : {50.0f, 5.0f, 30.0f, 1.0f, 40.0f, 2.0f}) {

@@ -71,6 +71,22 @@ TEST(TextureGenerators, DiscsAreRoundWithSoftEdgesAndRingsAreHollow) {
   EXPECT_EQ(ring->GetPixel(32, 3).r, 255);
 }
 
+TEST(TextureGenerators, ArrowsPointUpWithAShaftBelowTheHead) {
+  const auto arrow = MakeArrowTexture(64, Colour32{255, 255, 255, 255}, 1.0f, 0.3f);
+  ASSERT_EQ(arrow->width(), 64);
+  // Row 0 is the top: the tip is there, the head widest just above its base at row 35.
+  EXPECT_GT(arrow->GetPixel(32, 3).a, 128) << "the tip, top centre";
+  EXPECT_EQ(arrow->GetPixel(5, 3).a, 0) << "beside the tip";
+  EXPECT_EQ(arrow->GetPixel(6, 33).a, 255) << "the head's wide base";
+  EXPECT_EQ(arrow->GetPixel(6, 50).a, 0) << "beside the shaft";
+  EXPECT_EQ(arrow->GetPixel(32, 50).a, 255) << "the shaft";
+  EXPECT_EQ(arrow->GetPixel(32, 63).a, 0) << "below the shaft";
+  for (int y : {10, 30, 45}) {
+    EXPECT_EQ(arrow->GetPixel(20, y).a, arrow->GetPixel(43, y).a) << "symmetric at row " << y;
+  }
+  EXPECT_EQ(arrow->wrap, Texture::Wrap::Clamp);
+}
+
 TEST(TextureGenerators, AtlasPaintsEachTileInItsPlace) {
   const std::vector<AtlasTile> tiles = {{Colour32{90, 160, 60, 255}, 0.0f}, {Colour32{130, 125, 120, 255}, 0.0f},
                                         {Colour32{245, 245, 250, 255}, 0.3f}};
