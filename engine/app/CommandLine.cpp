@@ -1,5 +1,6 @@
 #include "engine/app/CommandLine.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -9,8 +10,8 @@
 
 namespace engine {
 
-std::string CommandLineHelp(const std::string& program) {
-  return fmt::format(
+std::string CommandLineHelp(const std::string& program, const std::vector<ExtraOption>& extra) {
+  std::string text = fmt::format(
       "Usage: {0} [options]\n"
       "\n"
       "A drone-flying game. Without options it opens a window and starts at the splash screen.\n"
@@ -36,7 +37,25 @@ std::string CommandLineHelp(const std::string& program) {
       "  --vsync MODE        on, off or adaptive\n"
       "  --stats             print frame statistics at exit\n",
       program);
+  for (const ExtraOption& option : extra) {
+    const std::string head = option.name + " " + option.valueName;
+    text += fmt::format("  {:<19} {}\n", head, option.help);
+  }
+  return text;
 }
+
+namespace {
+
+std::string ChoiceList(const std::vector<std::string>& choices) {
+  std::string list;
+  for (std::size_t i = 0; i < choices.size(); ++i) {
+    if (i > 0) list += i + 1 == choices.size() ? " or " : ", ";
+    list += choices[i];
+  }
+  return list;
+}
+
+}  // namespace
 
 namespace {
 
@@ -57,7 +76,7 @@ struct Cursor {
 
 }  // namespace
 
-CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
+CommandLineResult ParseCommandLine(const std::vector<std::string>& args, const std::vector<ExtraOption>& extra) {
   CommandLine options;
   Cursor cursor{args, 0, {}};
   auto fail = [](std::string message) { return CommandLineResult{std::nullopt, std::move(message)}; };
@@ -128,7 +147,17 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
       if (!cursor.Value(arg, value)) return fail(cursor.error);
       options.contentDirs.emplace_back(value);
     } else {
-      return fail(fmt::format("unknown option '{}' (see --help)", arg));
+      const ExtraOption* option = nullptr;
+      for (const ExtraOption& candidate : extra) {
+        if (candidate.name == arg) option = &candidate;
+      }
+      if (!option) return fail(fmt::format("unknown option '{}' (see --help)", arg));
+      if (!cursor.Value(arg, value)) return fail(cursor.error);
+      if (!option->choices.empty() &&
+          std::find(option->choices.begin(), option->choices.end(), value) == option->choices.end()) {
+        return fail(fmt::format("option {}: '{}' is not {}", arg, value, ChoiceList(option->choices)));
+      }
+      options.extra.emplace_back(arg, value);
     }
   }
   if (options.seconds && options.frames) return fail("give --seconds or --frames, not both");

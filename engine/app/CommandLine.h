@@ -6,9 +6,19 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace engine {
+
+// An option a program adds to the engine's own: `--name VALUE`, VALUE one of `choices` (any
+// value when there are none).
+struct ExtraOption {
+  std::string name;       // with its dashes: "--mode"
+  std::string valueName;  // for the help: "MODE"
+  std::string help;       // one line
+  std::vector<std::string> choices;
+};
 
 struct CommandLine {
   bool help = false;
@@ -25,6 +35,8 @@ struct CommandLine {
   std::filesystem::path prefs;
   std::optional<std::uint32_t> seed;
   std::vector<std::filesystem::path> contentDirs;
+  // The extra options given, in order: (name, value).
+  std::vector<std::pair<std::string, std::string>> extra;
 };
 
 struct CommandLineResult {
@@ -32,7 +44,8 @@ struct CommandLineResult {
   std::string error;  // set when options is empty
 };
 
-CommandLineResult ParseCommandLine(const std::vector<std::string>& args);
-std::string CommandLineHelp(const std::string& program);
+CommandLineResult ParseCommandLine(const std::vector<std::string>& args,
+                                   const std::vector<ExtraOption>& extra = {});
+std::string CommandLineHelp(const std::string& program, const std::vector<ExtraOption>& extra = {});
 
 }  // namespace engine

@@ -35,6 +35,9 @@ struct EngineOptions {
   std::optional<std::uint32_t> seed;
   Log::Sink logSink;
   QualitySettings quality = DefaultQualitySettings();  // the project's [[quality]] levels
+  // The runs call it once the engine is built, just before the first scene loads (the
+  // program's own options take effect there).
+  std::function<void(class Engine&)> beforeFirstScene;
 };
 
 class Engine final : public Application {

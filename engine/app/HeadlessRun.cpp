@@ -99,6 +99,7 @@ int RunHeadless(const CommandLine& options, EngineOptions engineOptions) {
 
   const std::string scene =
       options.scene.empty() ? engine.options().project.startScene : options.scene;
+  if (engine.options().beforeFirstScene) engine.options().beforeFirstScene(engine);
   std::vector<std::string> errors;
   if (!engine.scenes().LoadNow(scene, &errors)) {
     for (const std::string& e : errors) std::fprintf(stderr, "%s\n", e.c_str());

@@ -12,14 +12,16 @@ namespace engine {
 
 int RunMain(int argc, char** argv, const ProgramInfo& program) {
   std::vector<std::string> args(argv + 1, argv + argc);
-  CommandLineResult parsed = ParseCommandLine(args);
+  std::vector<ExtraOption> extra;
+  for (const ProgramOption& option : program.options) extra.push_back(option.option);
+  CommandLineResult parsed = ParseCommandLine(args, extra);
   if (!parsed.options) {
     std::fprintf(stderr, "%s: %s\n", program.name.c_str(), parsed.error.c_str());
     return 2;
   }
   const CommandLine& options = *parsed.options;
   if (options.help) {
-    std::fputs(CommandLineHelp(program.name).c_str(), stdout);
+    std::fputs(CommandLineHelp(program.name, extra).c_str(), stdout);
     return 0;
   }
 
@@ -64,6 +66,13 @@ int RunMain(int argc, char** argv, const ProgramInfo& program) {
     return 2;
   }
   engineOptions.project = std::move(*project);
+  engineOptions.beforeFirstScene = [&program, &options](Engine& engine) {
+    for (const auto& [name, value] : options.extra) {
+      for (const ProgramOption& option : program.options) {
+        if (option.option.name == name && option.apply) option.apply(engine, value);
+      }
+    }
+  };
 
   if (options.headless) return RunHeadless(options, std::move(engineOptions));
   return RunWindowed(options, std::move(engineOptions));

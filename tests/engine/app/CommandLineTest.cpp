@@ -76,5 +76,24 @@ TEST(CommandLine, HelpListsEveryOption) {
   }
 }
 
+TEST(CommandLine, ProgramOptionsAreTakenInOrderAndCheckedAgainstTheirChoices) {
+  const std::vector<ExtraOption> extra = {{"--mode", "MODE", "the game mode", {"free", "circuit", "random"}},
+                                          {"--tag", "TEXT", "any text", {}}};
+  auto r = ParseCommandLine({"--mode", "circuit", "--tag", "x y", "--mode", "free"}, extra);
+  ASSERT_TRUE(r.options) << r.error;
+  EXPECT_EQ(r.options->extra, (std::vector<std::pair<std::string, std::string>>{
+                                  {"--mode", "circuit"}, {"--tag", "x y"}, {"--mode", "free"}}));
+
+  auto bad = ParseCommandLine({"--mode", "race"}, extra);
+  EXPECT_FALSE(bad.options);
+  EXPECT_EQ(bad.error, "option --mode: 'race' is not free, circuit or random");
+  EXPECT_FALSE(ParseCommandLine({"--mode"}, extra).options) << "needs a value";
+  EXPECT_FALSE(ParseCommandLine({"--mode", "free"}).options) << "unknown without the program's options";
+
+  const std::string help = CommandLineHelp("drone-game", extra);
+  EXPECT_NE(help.find("--mode MODE"), std::string::npos) << help;
+  EXPECT_NE(help.find("the game mode"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace engine
