@@ -155,11 +155,16 @@ class LineParser {
   }
 
   std::optional<std::string> Set(ScriptCommand& cmd) {
-    if (w_.size() < 6) return Usage("set OBJECT position|rotation X Y Z | set OBJECT active 0|1 | set OBJECT TYPE.FIELD VALUE");
+    if (w_.size() < 6) return Usage("set OBJECT position|rotation X Y Z | set OBJECT position OTHER | set OBJECT active 0|1 | set OBJECT TYPE.FIELD VALUE");
     cmd.object = w_[3];
+    if (w_[4] == "position" && Arity(3)) {
+      cmd.kind = ScriptCommand::Kind::SetPositionTo;
+      cmd.text = w_[5];
+      return std::nullopt;
+    }
     if (w_[4] == "position" || w_[4] == "rotation") {
       const bool position = w_[4] == "position";
-      if (!Arity(5)) return Usage(position ? "set OBJECT position X Y Z" : "set OBJECT rotation X Y Z");
+      if (!Arity(5)) return Usage(position ? "set OBJECT position X Y Z|OTHER" : "set OBJECT rotation X Y Z");
       for (int i = 0; i < 3; ++i) {
         if (!Float(w_[static_cast<std::size_t>(5 + i)], cmd.numbers[i])) {
           return fmt::format("{} '{}' is not a number", position ? "position coordinate" : "rotation angle",

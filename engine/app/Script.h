@@ -8,6 +8,7 @@
 //   at 3 call Drone DroneController.ToggleHover
 //   at 3 set Drone position 0 10 0
 //   at 3 set Camera rotation 20 45 0   (Euler degrees)
+//   at 3 set Drone position Goal       (to another object's world position)
 //   at 3 set "Button Hover" active 0
 //   at 4 print Drone
 //   at 4 print Drone DroneController.isHovering
@@ -36,7 +37,7 @@ class TypeInfo;
 
 struct ScriptCommand {
   enum class Kind {
-    KeyDown, KeyUp, Axis, Joystick, Call, SetPosition, SetRotation, SetActive, SetField,
+    KeyDown, KeyUp, Axis, Joystick, Call, SetPosition, SetPositionTo, SetRotation, SetActive, SetField,
     Print, PrintField, PrefSet, PrefDelete, PrefClear, Prefs, Load, Screenshot, Quit
   };
   Kind kind = Kind::Quit;
@@ -47,7 +48,7 @@ struct ScriptCommand {
   std::string member;              // operation or field name
   std::vector<Value> args;         // call arguments, field value (as text)
   KeyCodeValue key = 0;
-  std::string text;                // axis name, pref key, scene name
+  std::string text;                // axis name, pref key, scene name, other object
   float numbers[3] = {0.0f, 0.0f, 0.0f};
   bool flag = false;               // set active: the value; pref set: true for float
   std::int32_t intValue = 0;

@@ -84,7 +84,8 @@ SceneObject* ScriptExecutor::Object(const ScriptCommand& command) const {
 ScriptExecutor::Outcome ScriptExecutor::Execute(const ScriptCommand& c) {
   using Kind = ScriptCommand::Kind;
   const bool needsObject = c.kind == Kind::Joystick || c.kind == Kind::Call ||
-                           c.kind == Kind::SetPosition || c.kind == Kind::SetRotation || c.kind == Kind::SetActive ||
+                           c.kind == Kind::SetPosition || c.kind == Kind::SetPositionTo || c.kind == Kind::SetRotation ||
+                           c.kind == Kind::SetActive ||
                            c.kind == Kind::SetField || c.kind == Kind::Print ||
                            c.kind == Kind::PrintField;
   SceneObject* object = needsObject ? Object(c) : nullptr;
@@ -123,6 +124,14 @@ ScriptExecutor::Outcome ScriptExecutor::Execute(const ScriptCommand& c) {
     case Kind::SetPosition:
       object->transform().SetPosition({c.numbers[0], c.numbers[1], c.numbers[2]});
       break;
+    case Kind::SetPositionTo: {
+      SceneObject* other = engine_.world().FindAny(c.text);
+      if (!other) {
+        return Fail(c, fmt::format("no object '{}' in scene '{}'", c.text, engine_.scenes().currentScene()));
+      }
+      object->transform().SetPosition(other->transform().position());
+      break;
+    }
     case Kind::SetRotation:
       object->transform().SetRotation(Euler({c.numbers[0], c.numbers[1], c.numbers[2]}));
       break;

@@ -1,5 +1,9 @@
 #include "game/gameplay/UIManager.h"
 
+#include <fmt/format.h>
+
+#include <utility>
+
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Registration.h"
 #include "engine/core/SceneObject.h"
@@ -8,8 +12,14 @@
 #include "engine/input/Input.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/Text.h"
+#include "engine/core/Log.h"
+#include "engine/prefs/PrefStore.h"
+#include "game/core/SaveKeys.h"
+#include "game/core/SharedTypes.h"
 #include "game/flight/DroneController.h"
+#include "game/gameplay/GameManager.h"
 
 namespace game {
 
@@ -22,29 +32,70 @@ REGISTER_BEHAVIOUR(UIManager)
     .Setting("GameHUD", &UIManager::GameHUD)
     .Setting("gameOverSummary", &UIManager::gameOverSummary)
     .Setting("canvas", &UIManager::canvas)
+    .Setting("pauseFirstButton", &UIManager::pauseFirstButton)
+    .Setting("helpFirstButton", &UIManager::helpFirstButton)
+    .Setting("gameOverFirstButton", &UIManager::gameOverFirstButton)
     .Field("uiOn", &UIManager::uiOn)
-    .Field("Paused", &UIManager::Paused)
     .Field("startAudio", &UIManager::startAudio)
     .Operation("ToggleUI", &UIManager::ToggleUI)
     .Operation("TogglePause", static_cast<void (UIManager::*)()>(&UIManager::TogglePause))
     .Operation("TogglePause", static_cast<void (UIManager::*)(bool)>(&UIManager::TogglePause))
     .Operation("SetHelpPanel", &UIManager::SetHelpPanel)
     .Operation("SetPausePanel", &UIManager::SetPausePanel)
+    .Operation("GameOver", &UIManager::GameOver)
     .Operation("Retry", &UIManager::Retry)
     .Operation("Quit", &UIManager::Quit)
     .Operation("ToggleCam", &UIManager::ToggleCam)
     .Operation("ToggleHover", &UIManager::ToggleHover);
 
 void UIManager::OnStart() {
+  if (SceneObject* manager = Find("Game Manager")) gameManager = manager->GetComponent<GameManager>();
   startAudio = services().audio && services().audio->paused();
+}
+
+bool UIManager::isPaused() const {
+  const GameManager* manager = gameManager.get();
+  return manager ? manager->Paused : pausedWithoutGame_;
+}
+
+bool& UIManager::PausedFlag() {
+  GameManager* manager = gameManager.get();
+  return manager ? manager->Paused : pausedWithoutGame_;
 }
 
 void UIManager::OnFrame() {
   if (input().GetKeyDown(Key::F12)) ToggleUI();
+  KeepSelectionOnTheShownPanel();
+}
+
+void UIManager::KeepSelectionOnTheShownPanel() {
+  EventSystem* events = EventSystem::Find(world());
+  if (!events || events->alreadySelecting()) return;
+  // The topmost panel showing: help over game over over pause.
+  SceneObject* panel = nullptr;
+  SceneObject* first = nullptr;
+  const std::pair<SceneObject*, SceneObject*> panels[] = {{HelpPanel.get(), helpFirstButton.get()},
+                                                          {GameOverPanel.get(), gameOverFirstButton.get()},
+                                                          {PausePanel.get(), pauseFirstButton.get()}};
+  for (const auto& candidate : panels) {
+    if (candidate.first && candidate.first->activeInHierarchy()) {
+      panel = candidate.first;
+      first = candidate.second;
+      break;
+    }
+  }
+  SceneObject* selected = events->selected();
+  if (!panel) {
+    if (selected) events->SetSelected(nullptr);
+    return;
+  }
+  bool onPanel = false;
+  for (const SceneObject* o = selected; o; o = o->parent()) onPanel = onPanel || o == panel;
+  if (!onPanel && first && first->activeInHierarchy()) events->SetSelected(first);
 }
 
 void UIManager::OnFocusChanged(bool focused) {
-  if (!focused && !Paused) TogglePause(false);
+  if (!focused && !PausedFlag()) TogglePause(false);
 }
 
 void UIManager::SetAudioPaused(bool paused) {
@@ -66,13 +117,14 @@ void UIManager::ToggleUI() {
 
 void UIManager::TogglePause(bool forceOff) {
   if (DroneDead()) return;
-  if (forceOff || Paused) {
-    Paused = false;
+  bool& paused = PausedFlag();
+  if (forceOff || paused) {
+    paused = false;
     if (SceneObject* panel = PausePanel.get()) panel->SetActive(false);
     time().SetTimeScale(1.0f);
     SetAudioPaused(startAudio);
   } else {
-    Paused = true;
+    paused = true;
     if (SceneObject* panel = PausePanel.get()) panel->SetActive(true);
     time().SetTimeScale(0.0f);
     SetAudioPaused(true);
@@ -89,6 +141,37 @@ void UIManager::SetPausePanel() {
   if (SceneObject* panel = HelpPanel.get()) panel->SetActive(false);
 }
 
+void UIManager::GameOver() {
+  if (SceneObject* hud = GameHUD.get()) hud->SetActive(false);
+  SetAudioPaused(startAudio);
+  if (SceneObject* panel = PausePanel.get()) panel->SetActive(false);
+  if (SceneObject* panel = GameOverPanel.get()) panel->SetActive(true);
+
+  const GameManager* game = GameManager::Instance.get();
+  Text* summary = gameOverSummary.get();
+  if (!game || !summary) return;
+  const PrefStore& store = prefs();
+  const std::int32_t m = static_cast<std::int32_t>(game->CurrentGameMode);
+  const std::int32_t best = store.GetInt(keys::Composed(keys::HighScore, m));
+  const std::int32_t average =
+      IntegerAverage(store.GetInt(keys::Composed(keys::TotalScore, m)), store.GetInt(keys::Composed(keys::NumGames, m)));
+  const std::int32_t credits = game->Score / GameManager::CreditsModifier;
+  switch (game->CurrentGameMode) {
+    case GameMode::CIRCUIT:
+    case GameMode::RANDOM:
+      summary->SetText(fmt::format("Score: {}\nBest: {}\nAverage: {}\n\nCredits earned:{}", game->Score, best,
+                                   average, credits));
+      break;
+    case GameMode::TIMETRIAL:
+      summary->SetText(fmt::format("Your time: {}\nBest time: {}\nAverage: {}\n\nCredits Earned:{}",
+                                   FormatClock(game->SecondsLeft), FormatClock(best), FormatClock(average),
+                                   credits));
+      break;
+    case GameMode::FREE:
+      break;
+  }
+}
+
 void UIManager::Retry() {
   SetAudioPaused(startAudio);
   time().SetTimeScale(1.0f);
@@ -96,6 +179,11 @@ void UIManager::Retry() {
 }
 
 void UIManager::Quit() {
+  if (!scenes().SceneExists("Main Menu")) {
+    // Until the menus are built there is nowhere to go: stay in the game as it is.
+    log().Warning("Quit: there is no scene \"Main Menu\" to go to; staying in the game");
+    return;
+  }
   SetAudioPaused(startAudio);
   time().SetTimeScale(1.0f);
   scenes().RequestLoad("Main Menu");

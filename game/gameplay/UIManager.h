@@ -1,7 +1,7 @@
 #pragma once
 // The in-game interface's manager: pause and resume (time scale and the global audio pause),
-// the pause and help panels, hiding the whole interface (F12), retry and quit, and the camera
-// and hover buttons passed on to the drone.
+// the pause and help panels, hiding the whole interface (F12), the game-over panel with its
+// summary, retry and quit, and the camera and hover buttons passed on to the drone.
 
 #include <string>
 
@@ -15,6 +15,8 @@ class Text;
 
 namespace game {
 
+class GameManager;
+
 class UIManager : public engine::Behaviour {
  public:
   engine::Ref<engine::SceneObject> GameOverPanel;
@@ -23,20 +25,29 @@ class UIManager : public engine::Behaviour {
   engine::Ref<engine::SceneObject> GameHUD;
   engine::Ref<engine::Text> gameOverSummary;
   engine::Ref<engine::SceneObject> canvas;  // carries the canvas group that hides everything
+  // The control selected when each panel shows, so keyboard and gamepad players always have
+  // one; while no panel shows nothing stays selected (Space is thrust, not a button press).
+  engine::Ref<engine::SceneObject> pauseFirstButton;
+  engine::Ref<engine::SceneObject> helpFirstButton;
+  engine::Ref<engine::SceneObject> gameOverFirstButton;
   bool uiOn = true;
+  engine::Ref<GameManager> gameManager;
   bool startAudio = false;  // the global audio pause as it was at start
-  bool Paused = false;      // moves to the game manager when games have one
 
   void OnStart() override;
   void OnFrame() override;
   // Leaving the window pauses the game, as the pause button does.
   void OnFocusChanged(bool focused) override;
 
+  // Whether the game is held paused (the game manager's flag).
+  bool isPaused() const;
+
   void ToggleUI();
   void TogglePause() { TogglePause(false); }
   void TogglePause(bool forceOff);
   void SetHelpPanel();
   void SetPausePanel();
+  void GameOver();
   void Retry();
   void Quit();
   void ToggleCam();
@@ -45,6 +56,10 @@ class UIManager : public engine::Behaviour {
  private:
   bool DroneDead() const;
   void SetAudioPaused(bool paused);
+  // The game manager's pause flag (a flag of our own in a scene without one).
+  bool& PausedFlag();
+  void KeepSelectionOnTheShownPanel();
+  bool pausedWithoutGame_ = false;
 };
 
 }  // namespace game

@@ -126,6 +126,8 @@ TEST_F(HeadlessRun, TemplatesAreCreatedStartedAndDestroyedAtTheEndOfTheFrame) {
                "at 0.2 print Spawner Spawner.last\n"
                "at 0.25 set Crate rotation 0 90 0\n"
                "at 0.25 print Crate/Lid\n"
+               "at 0.26 set Spawner position Crate/Lid\n"
+               "at 0.26 print Spawner\n"
                "at 0.3 call Spawner Spawner.DestroyLast\n"
                "at 0.3 print Spawner Spawner.last\n"
                "at 0.4 print Spawner Spawner.last\n");
@@ -133,7 +135,8 @@ TEST_F(HeadlessRun, TemplatesAreCreatedStartedAndDestroyedAtTheEndOfTheFrame) {
   EXPECT_THAT(r.Lines("object "),
               ElementsAre("object Crate active=1 pos=(1.000,2.000,3.000) euler=(0.000,0.000,0.000)",
                           "object Lid active=1 pos=(1.000,3.000,3.000) euler=(0.000,0.000,0.000)",
-                          "object Lid active=1 pos=(1.000,3.000,3.000) euler=(0.000,90.000,0.000)"));
+                          "object Lid active=1 pos=(1.000,3.000,3.000) euler=(0.000,90.000,0.000)",
+                          "object Spawner active=1 pos=(1.000,3.000,3.000) euler=(0.000,0.000,0.000)"));
   // The handle still reads the crate right after Destroy, and none once the frame has ended.
   EXPECT_THAT(r.Lines("field "), ElementsAre("field Spawner Spawner.last = Crate",
                                              "field Spawner Spawner.last = Crate",
@@ -189,6 +192,10 @@ TEST_F(HeadlessRun, MissingObjectsAndComponentsStopTheRunAtTheirLine) {
   EXPECT_EQ(missing.exitCode, 2);
   EXPECT_THAT(missing.err, HasSubstr("script1.txt:2: no object 'Nobody' in scene 'Basics'"));
   EXPECT_EQ(missing.Lines("object ").size(), 1u);
+
+  auto missingOther = Run("Basics", "at 0 set Runner position Nowhere\n");
+  EXPECT_EQ(missingOther.exitCode, 2);
+  EXPECT_THAT(missingOther.err, HasSubstr(":1: no object 'Nowhere' in scene 'Basics'"));
 
   auto wrongType = Run("Basics", "at 0 call Keys TimeControl.Quit\n");
   EXPECT_EQ(wrongType.exitCode, 2);

@@ -50,6 +50,7 @@ at 1 call Drone ScriptTestTarget.Go
 at 1 call Drone ScriptTestTarget.Jump 2.5 3
 at 1 set Drone position 1 2 -3
 at 1 set Drone rotation 10 -90 0
+at 1 set Drone position "Goal Spawn 2"
 at 1 set Drone active 0
 at 1 set Drone ScriptTestTarget.speed 4
 at 1 print Drone
@@ -67,9 +68,9 @@ at 9 quit
   ASSERT_TRUE(script) << error;
   using K = ScriptCommand::Kind;
   const std::vector<K> kinds = {K::KeyUp, K::Axis, K::Axis, K::Joystick, K::Call, K::Call,
-                                K::SetPosition, K::SetRotation, K::SetActive, K::SetField, K::Print,
-                                K::PrintField, K::PrefSet, K::PrefSet, K::PrefDelete, K::PrefClear,
-                                K::Prefs, K::Load, K::KeyDown, K::Quit};
+                                K::SetPosition, K::SetRotation, K::SetPositionTo, K::SetActive, K::SetField,
+                                K::Print, K::PrintField, K::PrefSet, K::PrefSet, K::PrefDelete,
+                                K::PrefClear, K::Prefs, K::Load, K::KeyDown, K::Quit};
   ASSERT_EQ(script->commands.size(), kinds.size());
   for (std::size_t i = 0; i < kinds.size(); ++i) EXPECT_EQ(script->commands[i].kind, kinds[i]) << i;
 
@@ -84,12 +85,13 @@ at 9 quit
   EXPECT_EQ(c[5].args[0].text, "2.5");
   EXPECT_FLOAT_EQ(c[6].numbers[2], -3.0f);
   EXPECT_FLOAT_EQ(c[7].numbers[1], -90.0f);
-  EXPECT_FALSE(c[8].flag);
-  EXPECT_EQ(c[12].intValue, -7);
-  EXPECT_TRUE(c[13].flag);
-  EXPECT_EQ(c[17].text, "Main Menu");
-  EXPECT_EQ(c[18].key, Key::Space);
-  EXPECT_DOUBLE_EQ(c[18].time, 2.0);
+  EXPECT_EQ(c[8].text, "Goal Spawn 2");
+  EXPECT_FALSE(c[9].flag);
+  EXPECT_EQ(c[13].intValue, -7);
+  EXPECT_TRUE(c[14].flag);
+  EXPECT_EQ(c[18].text, "Main Menu");
+  EXPECT_EQ(c[19].key, Key::Space);
+  EXPECT_DOUBLE_EQ(c[19].time, 2.0);
 }
 
 TEST(Script, ScreenshotsNeedTheRealRenderer) {
@@ -124,6 +126,7 @@ TEST(Script, RefusesBadLinesNamingFileAndLine) {
       {"at 1 call Drone ScriptTestTarget.Jump 1", "takes 2 argument(s), got 1"},
       {"at 1 call Drone Go", "expected TYPE.NAME"},
       {"at 1 set Drone position 1 2", "usage"},
+      {"at 1 set Drone position", "usage"},
       {"at 1 set Drone rotation 0 left 0", "rotation angle 'left' is not a number"},
       {"at 1 set Drone active yes", "usage"},
       {"at 1 set Drone ScriptTestTarget.colour 1", "no field 'colour'"},

@@ -224,17 +224,17 @@ TEST(DroneHover, SwitchesOnAndOffWithAMessage) {
 
 TEST_F(DroneInput, EscapeOrStartPausesUntilTheDroneIsDead) {
   Hold(Key::Escape);
-  EXPECT_TRUE(world.Get<UIManager>("UI Manager").Paused);
+  EXPECT_TRUE(world.Get<UIManager>("UI Manager").isPaused());
   EXPECT_EQ(world.time().timeScale(), 0.0f);
   world.KeyUp(Key::Escape);
   world.Frame();
   Hold(Key::JoystickButton(7));
-  EXPECT_FALSE(world.Get<UIManager>("UI Manager").Paused);
+  EXPECT_FALSE(world.Get<UIManager>("UI Manager").isPaused());
   world.KeyUp(Key::JoystickButton(7));
   world.Frame();
   drone().Dead = true;
   Hold(Key::Escape);
-  EXPECT_FALSE(world.Get<UIManager>("UI Manager").Paused);
+  EXPECT_FALSE(world.Get<UIManager>("UI Manager").isPaused());
   world.KeyUp(Key::Escape);
   world.Run(1.0);
   drone().ToggleCam();
