@@ -29,6 +29,9 @@ void Engine::RunFrame(double unscaledSeconds) {
 
   input_.BeginFrame(time_.unscaledDeltaTime());
   for (bool focused : input_.focusChanges()) {
+    // Behaviours hear of it first: a game that pauses itself (and its sound) on focus loss keeps
+    // its pause when focus returns; only a silence the engine added is lifted again.
+    world_.RunFocusChanged(focused);
     if (!focused && !audio_->paused()) {
       audio_->SetPaused(true);
       audioPausedByFocus_ = true;
@@ -36,7 +39,6 @@ void Engine::RunFrame(double unscaledSeconds) {
       audio_->SetPaused(false);
       audioPausedByFocus_ = false;
     }
-    world_.RunFocusChanged(focused);
   }
 
   world_.RunPendingStarts();

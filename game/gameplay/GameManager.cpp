@@ -126,6 +126,8 @@ void GameManager::OnStart() {
 }
 
 void GameManager::SpawnGoal() {
+  // A goal still finishing its activation when the game ends must not bring on another.
+  if (const DroneController* drone = Drone.get(); drone && drone->Dead) return;
   switch (CurrentGameMode) {
     case GameMode::CIRCUIT:
     case GameMode::TIMETRIAL:

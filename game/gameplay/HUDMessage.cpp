@@ -15,6 +15,7 @@ REGISTER_BEHAVIOUR(HUDMessage)
     .Field("bigScale", &HUDMessage::bigScale)
     .Field("myText", &HUDMessage::myText)
     .Operation("SetText", &HUDMessage::SetText)
+    .Operation("Pulse", &HUDMessage::Pulse)
     .Sequence("AnimUp", &HUDMessage::AnimUp)
     .Sequence("AnimDown", &HUDMessage::AnimDown);
 
@@ -27,10 +28,15 @@ void HUDMessage::OnStart() {
 }
 
 void HUDMessage::SetText(std::string text) {
+  // A pulse still running from the last message would clear this one.
+  StopSequence("AnimUp");
+  StopSequence("AnimDown");
   transform().SetLocalScale(startScale);
   if (Text* label = myText.get()) label->SetText(std::move(text));
   if (AnimationController* anim = myAnim.get()) anim->SetTrigger("Flash");
 }
+
+void HUDMessage::Pulse() { StartSequence("AnimUp"); }
 
 Sequence HUDMessage::AnimUp() {
   while (Distance(transform().localScale(), bigScale) > 0.1f) {

@@ -1,6 +1,7 @@
 #pragma once
 // The message line of the HUD ("Score +25", "Hover Mode: ON", tutorial lines): SetText shows a
-// message and fires the "Flash" animation; the pulse sequences grow it and shrink it back.
+// message and fires the "Flash" animation; the pulse sequences grow it, shrink it back and
+// clear it. A new message cuts a running pulse short.
 
 #include "engine/core/Component.h"
 #include "engine/core/Maths.h"
@@ -22,6 +23,9 @@ class HUDMessage : public engine::Behaviour {
 
   void OnStart() override;
   void SetText(std::string text);
+  // Starts the grow-and-shrink pulse that ends with the message cleared (the flash animation
+  // calls it when it has run).
+  void Pulse();
   engine::Sequence AnimUp();
   engine::Sequence AnimDown();
 };

@@ -35,6 +35,7 @@ REGISTER_BEHAVIOUR(UIManager)
     .Setting("pauseFirstButton", &UIManager::pauseFirstButton)
     .Setting("helpFirstButton", &UIManager::helpFirstButton)
     .Setting("gameOverFirstButton", &UIManager::gameOverFirstButton)
+    .Setting("menuScene", &UIManager::menuScene)
     .Field("uiOn", &UIManager::uiOn)
     .Field("startAudio", &UIManager::startAudio)
     .Operation("ToggleUI", &UIManager::ToggleUI)
@@ -179,14 +180,14 @@ void UIManager::Retry() {
 }
 
 void UIManager::Quit() {
-  if (!scenes().SceneExists("Main Menu")) {
-    // Until the menus are built there is nowhere to go: stay in the game as it is.
-    log().Warning("Quit: there is no scene \"Main Menu\" to go to; staying in the game");
+  if (!scenes().SceneExists(menuScene)) {
+    // Nowhere to go (a build without the menus): stay in the game as it is.
+    log().Warning(fmt::format("Quit: there is no scene \"{}\" to go to; staying in the game", menuScene));
     return;
   }
   SetAudioPaused(startAudio);
   time().SetTimeScale(1.0f);
-  scenes().RequestLoad("Main Menu");
+  scenes().RequestLoad(menuScene);
 }
 
 void UIManager::ToggleCam() {

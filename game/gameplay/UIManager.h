@@ -30,6 +30,8 @@ class UIManager : public engine::Behaviour {
   engine::Ref<engine::SceneObject> pauseFirstButton;
   engine::Ref<engine::SceneObject> helpFirstButton;
   engine::Ref<engine::SceneObject> gameOverFirstButton;
+  // Where Quit goes.
+  std::string menuScene = "Main Menu";
   bool uiOn = true;
   engine::Ref<GameManager> gameManager;
   bool startAudio = false;  // the global audio pause as it was at start
