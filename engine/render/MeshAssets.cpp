@@ -6,11 +6,23 @@
 //   tube = 0.12
 //   segments = 28
 //   colour = "#FFB000"      # optional: every vertex painted this colour
+//
+// and "terrain", rolling ground (engine/render/TerrainMesh.h), coloured by height bands instead:
+//
+//   generator = "terrain"
+//   size = 300              # the square's side, centred on the origin in the xz plane
+//   subdivisions = 64       # cells along each side
+//   bumps = [[0, 40, 90, 25], [-60, 0, 50, -4]]   # [x, z, radius, height]: raised cosines, summed
+//   bands = [[0, "#6FA84A"], [20, "#8A847C"], [32, "#F4F6F8"]]   # [height, colour], rising
+//   stepped = false         # true: each vertex the colour of the band at or below it, unblended
+//   hole = 0                # the side of a centred square left open (a ring round a finer piece)
+//   skirt = 0               # how far a strip hangs under every open edge (hides cracks)
 
 #include <fmt/format.h>
 
 #include "engine/render/AssetData.h"
 #include "engine/render/Primitives.h"
+#include "engine/render/TerrainMesh.h"
 
 namespace engine {
 
@@ -64,9 +76,10 @@ std::shared_ptr<Mesh> FromGenerator(AssetData& d, const std::string& generator) 
     return MakeTorus(radius, tube, d.Integer("segments", 24, 3, 512), d.Integer("sides", 8, 3, 128),
                      d.Bool("smooth", false));
   }
+  if (generator == "terrain") return MakeTerrainFromData(d);
   d.Fail(d.Find("generator")->line,
          fmt::format("unknown mesh generator '{}' (known: cube, sphere, cylinder, cone, capsule, "
-                     "plane, quad, disc, torus)",
+                     "plane, quad, disc, torus, terrain)",
                      generator));
   return nullptr;
 }
