@@ -21,7 +21,7 @@ using testing::HasSubstr;
 using testing_support::ProgramResult;
 using testing_support::RunProgram;
 
-const char* const kLevels[] = {"Park"};
+const char* const kLevels[] = {"Park", "Industrial", "Hills", "Skatepark", "Forest"};
 
 // How many "Goal Spawn N" a level's goal template holds.
 int SpawnCount(const std::string& level) {
