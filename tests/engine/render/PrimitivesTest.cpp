@@ -15,17 +15,6 @@
 namespace engine::test {
 namespace {
 
-Vec3 FaceNormal(const Mesh& m, std::size_t t) {
-  const Vec3 a = m.positions[m.indices[t * 3]], b = m.positions[m.indices[t * 3 + 1]],
-             c = m.positions[m.indices[t * 3 + 2]];
-  return glm::cross(b - a, c - a);
-}
-
-Vec3 Centroid(const Mesh& m, std::size_t t) {
-  return (m.positions[m.indices[t * 3]] + m.positions[m.indices[t * 3 + 1]] + m.positions[m.indices[t * 3 + 2]]) /
-         3.0f;
-}
-
 // Every edge, keyed by its end points (rounded), counted per direction: a closed surface wound
 // consistently uses each edge once in each direction.
 ::testing::AssertionResult ClosedAndConsistentlyWound(const Mesh& m) {

@@ -16,6 +16,7 @@
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/AssetLibrary.h"
@@ -45,6 +46,17 @@ class RenderWorld : public CoreFixture {
 };
 
 std::shared_ptr<Material> MakeMaterial(Colour colour, Material::Shader shader = Material::Shader::Lit);
+
+// Triangle `t` of a mesh: its unnormalised face normal (from the winding) and its centroid.
+inline Vec3 FaceNormal(const Mesh& m, std::size_t t) {
+  const Vec3 a = m.positions[m.indices[t * 3]], b = m.positions[m.indices[t * 3 + 1]],
+             c = m.positions[m.indices[t * 3 + 2]];
+  return glm::cross(b - a, c - a);
+}
+inline Vec3 Centroid(const Mesh& m, std::size_t t) {
+  return (m.positions[m.indices[t * 3]] + m.positions[m.indices[t * 3 + 1]] + m.positions[m.indices[t * 3 + 2]]) /
+         3.0f;
+}
 
 // Asset files of one kind, read from a content folder of the test's own.
 template <class T>

@@ -13,17 +13,6 @@
 namespace engine::test {
 namespace {
 
-Vec3 FaceNormal(const Mesh& m, std::size_t t) {
-  const Vec3 a = m.positions[m.indices[t * 3]], b = m.positions[m.indices[t * 3 + 1]],
-             c = m.positions[m.indices[t * 3 + 2]];
-  return glm::cross(b - a, c - a);
-}
-
-Vec3 Centroid(const Mesh& m, std::size_t t) {
-  return (m.positions[m.indices[t * 3]] + m.positions[m.indices[t * 3 + 1]] + m.positions[m.indices[t * 3 + 2]]) /
-         3.0f;
-}
-
 // The first vertex at (x, z): grid vertices come before the skirts hung under them.
 std::optional<std::size_t> VertexAt(const Mesh& m, float x, float z) {
   for (std::size_t i = 0; i < m.positions.size(); ++i) {
