@@ -30,6 +30,43 @@ class SeededRandom {
   std::mt19937 engine_;
 };
 
+// A light seeded generator (SplitMix64): eight bytes of state and nothing to set up, so code may
+// make one per tile or per object where a Mersenne Twister would cost microseconds. The same
+// seed always yields the same integers and doubles, on every platform; ranges map as
+// SeededRandom's do (rejection, no modulo bias).
+class LightRandom {
+ public:
+  explicit LightRandom(std::uint32_t seed) : state_(seed) {}
+
+  std::uint32_t NextU32() {
+    std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return static_cast<std::uint32_t>((z ^ (z >> 31)) >> 32);
+  }
+  // An integer in [minInclusive, maxExclusive); minInclusive when the range is empty.
+  std::int32_t Next(std::int32_t minInclusive, std::int32_t maxExclusive) {
+    if (maxExclusive <= minInclusive) return minInclusive;
+    const std::uint64_t span =
+        static_cast<std::uint64_t>(static_cast<std::int64_t>(maxExclusive) - minInclusive);
+    const std::uint64_t limit = (std::uint64_t{1} << 32) - ((std::uint64_t{1} << 32) % span);
+    std::uint64_t draw;
+    do {
+      draw = NextU32();
+    } while (draw >= limit);
+    return static_cast<std::int32_t>(minInclusive + static_cast<std::int64_t>(draw % span));
+  }
+  // A double in [0, 1).
+  double NextDouble() {
+    const std::uint64_t high = NextU32() >> 5;
+    const std::uint64_t low = NextU32() >> 6;
+    return static_cast<double>((high << 26) | low) / 9007199254740992.0;
+  }
+
+ private:
+  std::uint64_t state_;
+};
+
 class RandomSource {
  public:
   // Seeded from the clock until `Seed` is called.

@@ -15,6 +15,7 @@ namespace engine {
 
 class Mesh;
 class Rigidbody;
+struct HeightfieldGrid;
 class SceneObject;
 
 namespace physics_detail {
@@ -24,7 +25,7 @@ class BulletWorld;
 
 // A collider's shape in its object's own units (the object's scale applies on top).
 struct ColliderShape {
-  enum class Kind { None, Box, Sphere, Capsule, TriangleMesh, ConvexMesh };
+  enum class Kind { None, Box, Sphere, Capsule, TriangleMesh, ConvexMesh, Heightfield };
   Kind kind = Kind::None;
   Vec3 size{1.0f};        // box: full edge lengths
   float radius = 0.5f;    // sphere, capsule
@@ -32,6 +33,8 @@ struct ColliderShape {
   int direction = 1;      // capsule axis: 0 x, 1 y, 2 z
   const Mesh* mesh = nullptr;
   std::uint64_t meshVersion = 0;
+  const HeightfieldGrid* heightfield = nullptr;  // heightfield: the grid and its version
+  std::uint64_t heightfieldVersion = 0;
   friend bool operator==(const ColliderShape&, const ColliderShape&) = default;
 };
 

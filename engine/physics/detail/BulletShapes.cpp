@@ -9,6 +9,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/physics/detail/BulletConvert.h"
+#include "engine/physics/detail/BulletHeightfield.h"
 #include "engine/physics/detail/BulletWorld.h"
 #include "engine/render/Mesh.h"
 
@@ -51,6 +52,8 @@ std::unique_ptr<btCollisionShape> BulletWorld::MakeShape(ColliderRecord& rec, co
       if (axis == 2) return std::make_unique<btCapsuleShapeZ>(radius, cylinder);
       return std::make_unique<btCapsuleShape>(radius, cylinder);
     }
+    case ColliderShape::Kind::Heightfield:
+      return s.heightfield ? MakeHeightfieldShape(*s.heightfield, s.size.x, key.scale) : nullptr;
     case ColliderShape::Kind::TriangleMesh:
     case ColliderShape::Kind::ConvexMesh:
       break;
