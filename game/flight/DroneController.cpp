@@ -68,7 +68,7 @@ REGISTER_BEHAVIOUR(DroneController)
     .Operation("ToggleCam", &DroneController::ToggleCam)
     .Operation("ToggleHover", &DroneController::ToggleHover);
 
-REGISTER_BEHAVIOUR(Bump).Setting("bumpClip", &Bump::bumpClip);
+REGISTER_BEHAVIOUR(Bump).Setting("bumpClip", &Bump::bumpClip).Setting("puff", &Bump::puff);
 
 namespace {
 constexpr double kToggleDebounce = 0.75;  // seconds of wall-clock time between toggles
@@ -247,13 +247,14 @@ void Bump::OnCreate() { lastBump = time().WallClock(); }
 
 void Bump::OnStart() { audioSource = object().GetComponent<AudioSource>(); }
 
-void Bump::OnTriggerEnter(Collider&) {
+void Bump::OnTriggerEnter(Collider& other) {
   const double now = time().WallClock();
   if (now - lastBump <= kBumpDebounce) return;
   if (AudioSource* source = audioSource.get()) {
     source->pitch = random().Range(0.9f, 1.1f);
     source->PlayOneShot(bumpClip);
   }
+  if (!puff.empty()) scenes().Spawn(puff.path, other.transform().position(), IdentityRotation());
   lastBump = now;
 }
 

@@ -9,6 +9,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "engine/core/SettingTraits.h"
 #include "engine/input/KeyCodes.h"
 
 namespace engine {
@@ -73,10 +74,12 @@ class DroneController : public engine::Behaviour {
   float GroundDistance() const;
 };
 
-// Plays a contact sound, at most every quarter second, when another collider enters its trigger.
+// Plays a contact sound, at most every quarter second, when another collider enters its trigger;
+// with a `puff` template, also raises that effect where the other object is.
 class Bump : public engine::Behaviour {
  public:
   std::shared_ptr<engine::AudioClip> bumpClip;
+  engine::TemplateRef puff;  // optional: none by default
   double lastBump = 0.0;  // wall clock
   engine::Ref<engine::AudioSource> audioSource;
 

@@ -228,11 +228,12 @@ TEST(AnimationClipAsset, ExampleClipsLoad) {
   auto spin = w.assets.Load<AnimationClip>("Spin", error);
   ASSERT_TRUE(spin) << error;
   EXPECT_EQ(spin->wrap, WrapMode::Loop);
-  // One spin track per possible rotor, each optional, so quads and octocopters share the clip.
-  ASSERT_EQ(spin->tracks.size(), 8u);
+  // One spin track per possible rotor, each optional, so quads and octocopters share the clip;
+  // then the turning top of the spinning pickups.
+  ASSERT_EQ(spin->tracks.size(), 9u);
   for (std::size_t i = 0; i < spin->tracks.size(); ++i) {
     const AnimationTrack& t = spin->tracks[i];
-    EXPECT_EQ(t.target, "Rotor" + std::to_string(i + 1));
+    EXPECT_EQ(t.target, i < 8 ? "Rotor" + std::to_string(i + 1) : std::string("Spin Top"));
     EXPECT_EQ(t.kind, TrackProperty::Spin);
     EXPECT_TRUE(t.optional);
     EXPECT_GT(glm::length(t.spin), 0.0f);

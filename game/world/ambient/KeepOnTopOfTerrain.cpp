@@ -1,0 +1,42 @@
+#include "game/world/ambient/KeepOnTopOfTerrain.h"
+
+#include "engine/core/Registration.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Services.h"
+#include "engine/core/Time.h"
+#include "engine/physics/PhysicsSystem.h"
+
+namespace game {
+
+using namespace engine;
+
+REGISTER_BEHAVIOUR(KeepOnTopOfTerrain)
+    .Setting("mask", &KeepOnTopOfTerrain::mask)
+    .Setting("radius", &KeepOnTopOfTerrain::radius)
+    .Setting("AlignWithNormal", &KeepOnTopOfTerrain::AlignWithNormal)
+    .Setting("CheckInterval", &KeepOnTopOfTerrain::CheckInterval)
+    .Setting("Instant", &KeepOnTopOfTerrain::Instant)
+    .Field("first", &KeepOnTopOfTerrain::first)
+    .Operation("Check", &KeepOnTopOfTerrain::Check);
+
+void KeepOnTopOfTerrain::OnStart() { ScheduleRepeating("Check", kFirstCheckDelay, CheckInterval); }
+
+void KeepOnTopOfTerrain::Check() {
+  const PhysicsSystem* physics = services().physics;
+  if (!physics) return;
+  Transform& t = transform();
+  const Vec3 p = t.position();
+  const auto hit = physics->Raycast(p + kWorldUp * kRayHeight, -kWorldUp, kUnlimitedDistance, mask);
+  if (!hit || !hit->collider) return;
+
+  const Vec3 ground(p.x, hit->point.y + radius, p.z);
+  if (first || Instant) {
+    first = false;
+    t.SetPosition(ground);
+  } else {
+    t.SetPosition(Lerp(p, ground, Clamp01(time().deltaTime())));
+  }
+  if (AlignWithNormal) t.SetLocalRotation(FromToRotation(t.up(), hit->normal) * t.rotation());
+}
+
+}  // namespace game

@@ -1,0 +1,44 @@
+#include "game/world/ambient/Spinning.h"
+
+#include "engine/core/Registration.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Time.h"
+
+namespace game {
+
+using namespace engine;
+
+REGISTER_ENUM(RotationAxis, {"X", RotationAxis::X}, {"Y", RotationAxis::Y}, {"Z", RotationAxis::Z});
+
+REGISTER_BEHAVIOUR(RotateContinuously)
+    .Setting("RotationsPerMinute", &RotateContinuously::RotationsPerMinute)
+    .Setting("Axis", &RotateContinuously::Axis);
+
+REGISTER_BEHAVIOUR(HalfRotation).Field("target", &HalfRotation::target);
+
+void RotateContinuously::OnFrame() {
+  // Degrees per second = rotations per minute * 360 / 60.
+  const float degrees = RotationsPerMinute * 6.0f * time().deltaTime();
+  switch (Axis) {
+    case RotationAxis::X: transform().Rotate(kWorldRight, degrees, Space::Self); break;
+    case RotationAxis::Y: transform().Rotate(kWorldUp, degrees, Space::Self); break;
+    case RotationAxis::Z: transform().Rotate(kWorldForward, degrees, Space::Self); break;
+    default: break;
+  }
+}
+
+void HalfRotation::OnStart() { target = object().parent(); }
+
+float HalfRotation::ReducedPitch(float pitch) {
+  return pitch > 0.0f && pitch < 180.0f ? pitch / kPitchDivisor : pitch;
+}
+
+void HalfRotation::OnFrame() {
+  SceneObject* parent = target.get();
+  if (!parent) return;
+  const float pitch = ReducedPitch(transform().eulerAngles().x);
+  const Vec3 followed = parent->transform().eulerAngles();
+  transform().SetRotation(Euler(pitch, followed.y, followed.z));
+}
+
+}  // namespace game
