@@ -1,0 +1,304 @@
+#include "game/world/terrain/TerrainChunk.h"
+
+#include <cmath>
+
+#include "engine/core/Random.h"
+#include "engine/core/Registration.h"
+#include "engine/core/SceneObject.h"
+#include "engine/physics/HeightfieldCollider.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/scene/SceneManager.h"
+#include "game/world/noise/ChunkNoise.h"
+#include "game/world/terrain/Geometry.h"
+#include "game/world/terrain/SpritesheetManager.h"
+#include "game/world/terrain/TerrainGenerator.h"
+#include "game/world/terrain/TileHeights.h"
+
+namespace game {
+
+using namespace engine;
+
+REGISTER_ENUM(Biome, {"Trees", Biome::Trees}, {"Town", Biome::Town});
+
+REGISTER_BEHAVIOUR(TerrainChunk)
+    .Setting("Width", &TerrainChunk::Width)
+    .Setting("Height", &TerrainChunk::Height)
+    .Setting("TreeDensity", &TerrainChunk::TreeDensity)
+    .Setting("TreeMaxHeight", &TerrainChunk::TreeMaxHeight)
+    .Setting("BuildingDensity", &TerrainChunk::BuildingDensity)
+    .Setting("BuildingMaxHeight", &TerrainChunk::BuildingMaxHeight)
+    .Setting("TreePrefabs", &TerrainChunk::TreePrefabs)
+    .Setting("BuildingPrefabs", &TerrainChunk::BuildingPrefabs)
+    .Field("initialised", &TerrainChunk::initialised)
+    .Field("seed", &TerrainChunk::seed)
+    .Field("scaleFactor", &TerrainChunk::scaleFactor)
+    .Field("biome", &TerrainChunk::biome)
+    .Operation("Init", &TerrainChunk::Init)
+    .Operation("Draw", &TerrainChunk::Draw);
+
+namespace {
+
+constexpr Colour32 kWhite{255, 255, 255, 255};
+// Objects are dropped from this height over their cell's corner; something on them settles them.
+constexpr float kDropHeight = 100.0f;
+// A quad's height on the x100 scale above which the atlas shows rock, then snow.
+constexpr float kRockHeight = 150.0f;
+constexpr float kSnowHeight = 500.0f;
+
+template <class T>
+T* GetOrAdd(SceneObject& object) {
+  if (T* existing = object.GetComponent<T>()) return existing;
+  return object.AddComponent<T>();
+}
+
+TerrainGenerator* StreamerOf(const Component& from) {
+  SceneObject* object = from.Find("Terrain Manager");
+  return object ? object->GetComponent<TerrainGenerator>() : nullptr;
+}
+
+// The number of whole numbers n with 0 <= n < size.
+int WholeCountBelow(float size) {
+  if (!(size > 0.0f)) return 0;
+  constexpr float kMost = 1 << 16;  // far beyond any tile; keeps the count an int
+  return static_cast<int>(std::ceil(std::min(size, kMost)));
+}
+
+// The placement noise is sampled at a cell's local indices, so every tile of a biome reads the
+// same values: they are worked out once per noise field, biome and tile size and reused.
+class PlacementNoise {
+ public:
+  float At(const std::shared_ptr<const ChunkNoise>& noise, Biome biome, int columns, int rows, int x, int z,
+           const TerrainChunk& chunk) {
+    Entry& entry = entries_[biome == Biome::Town ? 1 : 0];
+    if (entry.noise.expired() || entry.noise.lock() != noise || entry.columns != columns || entry.rows != rows) {
+      entry.noise = noise;
+      entry.columns = columns;
+      entry.rows = rows;
+      entry.values.resize(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows));
+      for (int j = 0; j < rows; ++j) {
+        for (int i = 0; i < columns; ++i) {
+          entry.values[static_cast<std::size_t>(j * columns + i)] =
+              biome == Biome::Town ? noise->GetValue2D(i, j, 1, 5.0f, 20.0f)
+                                   : chunk.GetNoiseVal(static_cast<float>(i), static_cast<float>(j));
+        }
+      }
+    }
+    return entry.values[static_cast<std::size_t>(z * columns + x)];
+  }
+
+ private:
+  struct Entry {
+    std::weak_ptr<const ChunkNoise> noise;
+    int columns = 0, rows = 0;
+    std::vector<float> values;
+  };
+  Entry entries_[2];
+};
+
+PlacementNoise& SharedPlacementNoise() {
+  static thread_local PlacementNoise cache;
+  return cache;
+}
+
+}  // namespace
+
+struct TerrainChunk::Prefetched {
+  std::shared_ptr<const ChunkNoise> noise;
+  float baseX = 0.0f, baseZ = 0.0f, width = 0.0f, height = 0.0f;
+  TileCorners corners;
+};
+
+void TerrainChunk::OnCreate() {
+  TerrainGenerator* streamer = StreamerOf(*this);
+  if (!streamer || streamer->ScaleFactor == 0) return;
+  auto ahead = std::make_shared<Prefetched>();
+  ahead->noise = streamer->SharedNoise();
+  const Vec3 p = transform().position();
+  const float scale = static_cast<float>(streamer->ScaleFactor);
+  ahead->baseX = p.x / scale;
+  ahead->baseZ = p.z / scale;
+  ahead->width = Width;
+  ahead->height = Height;
+  ComputeTileCorners(*ahead->noise, ahead->baseX, ahead->baseZ, Width, Height, Columns(), Rows(), ahead->corners);
+  prefetched_ = std::move(ahead);
+}
+
+int TerrainChunk::Columns() const { return WholeCountBelow(Width); }
+int TerrainChunk::Rows() const { return WholeCountBelow(Height); }
+
+void TerrainChunk::OnStart() {
+  if (!initialised) Init();
+  TerrainGenerator* streamer = StreamerOf(*this);
+  if (!initialised || !streamer) return;
+  seed = streamer->Seed;
+  noise = streamer->SharedNoise();
+  // A town one time in six: a third of the time a coin decides.
+  biome = random().Range(0, 3) != 0 ? Biome::Trees : static_cast<Biome>(random().Range(0, 2));
+  Draw();
+}
+
+void TerrainChunk::Init() {
+  if (initialised) return;
+  TerrainGenerator* streamer = StreamerOf(*this);
+  SceneObject* atlasObject = Find("Spritesheet Manager");
+  SpritesheetManager* atlas = atlasObject ? atlasObject->GetComponent<SpritesheetManager>() : nullptr;
+  if (!streamer || !atlas) return;
+  scaleFactor = streamer->ScaleFactor;
+  spritesheetManager = atlas;
+
+  MeshHolder* holder = GetOrAdd<MeshHolder>(object());
+  MeshRenderer* renderer = GetOrAdd<MeshRenderer>(object());
+  collider_ = GetOrAdd<HeightfieldCollider>(object());
+  mesh = std::make_shared<Mesh>();
+  mesh->SetName(object().name());
+  holder->mesh = mesh;
+  renderer->SetSharedMaterial(atlas->TerrainMaterial());
+  initialised = true;
+}
+
+float TerrainChunk::GetChunkAmplitude(float x, float z) const {
+  return noise ? noise->GetValue2D(TruncToInt(x), TruncToInt(z), 1, 0.025f, 10.0f) : 0.0f;
+}
+
+float TerrainChunk::GetNoiseVal(float x, float z) const {
+  if (!noise) return 0.0f;
+  const float scaledX = x * 100.0f, scaledZ = z * 100.0f;
+  const float amplitude = GetChunkAmplitude(scaledX, scaledZ);
+  return noise->GetValue2D(TruncToInt(scaledX), TruncToInt(scaledZ), 3, 0.035f, std::abs(4.0f * amplitude));
+}
+
+int TerrainChunk::GetSpriteNoForHeight(float height) {
+  if (height > kSnowHeight) return 1;
+  if (height > kRockHeight) return 2;
+  return 0;
+}
+
+float TerrainChunk::DrawFloorTile(int /*spriteNo*/, int x, int z, Geometry& geometry) {
+  const Vec3 p = transform().position();
+  const float scale = static_cast<float>(scaleFactor);
+  const float a = p.x / scale + static_cast<float>(x);
+  const float d = p.z / scale + static_cast<float>(z);
+  const float h00 = GetNoiseVal(a / Width, d / Height);
+  const float h10 = GetNoiseVal((a + 1.0f) / Width, d / Height);
+  const float h01 = GetNoiseVal(a / Width, (d + 1.0f) / Height);
+  const float h11 = GetNoiseVal((a + 1.0f) / Width, (d + 1.0f) / Height);
+  return AppendQuad(x, z, h00, h10, h01, h11, geometry);
+}
+
+float TerrainChunk::AppendQuad(int x, int z, float h00, float h10, float h01, float h11,
+                               Geometry& geometry) const {
+  const float q = (h00 + h10 + h01 + h11) * 0.25f * 100.0f;
+  const int frame = GetSpriteNoForHeight(q);
+  const float fx = static_cast<float>(x), fz = static_cast<float>(z);
+  geometry.verts.insert(geometry.verts.end(), {Vec3(fx, h00, fz), Vec3(fx + 1.0f, h10, fz),
+                                               Vec3(fx, h01, fz + 1.0f), Vec3(fx + 1.0f, h11, fz + 1.0f)});
+  const auto v = static_cast<std::uint32_t>(geometry.curVert);
+  geometry.indices.insert(geometry.indices.end(), {v, v + 2, v + 1, v + 1, v + 2, v + 3});
+  geometry.colours.insert(geometry.colours.end(), {kWhite, kWhite, kWhite, kWhite});
+
+  float uL = 0.0f, uR = 0.0f, vB = 0.0f, vT = 0.0f;
+  if (const SpritesheetManager* atlas = spritesheetManager.get()) {
+    const Vec2 coords = atlas->GetFrameCoords(frame);
+    const float col = static_cast<float>(TruncToInt(coords.x));
+    const float row = static_cast<float>(TruncToInt(coords.y));
+    const float sw = atlas->SpriteWidth, sh = atlas->SpriteHeight;
+    const float tw = atlas->TextureWidth, th = atlas->TextureHeight;
+    // The inset is in whole-texture units: it keeps bilinear filtering off the next frame.
+    uL = sw * col / tw + 0.05f;
+    uR = sw * (col + 1.0f) / tw - 0.05f;
+    vB = 1.0f - sh * (row + 1.0f) / th + 0.05f;
+    vT = 1.0f - sh * row / th - 0.05f;
+  }
+  geometry.uvs.insert(geometry.uvs.end(), {Vec2(uL, vB), Vec2(uR, vB), Vec2(uL, vT), Vec2(uR, vT)});
+  geometry.curVert += 4;
+  return q;
+}
+
+void TerrainChunk::Draw() {
+  if (!initialised) Init();
+  if (!mesh || !noise) return;
+  mesh->Clear();
+  const int columns = Columns(), rows = Rows();
+  const Vec3 p = transform().position();
+  const float scale = static_cast<float>(scaleFactor);
+
+  // Every distinct corner once; each quad then reads its own four.
+  const float baseX = p.x / scale, baseZ = p.z / scale;
+  TileCorners corners;
+  const std::shared_ptr<Prefetched> ahead = std::move(prefetched_);
+  if (ahead && ahead->noise == noise && ahead->baseX == baseX && ahead->baseZ == baseZ && ahead->width == Width &&
+      ahead->height == Height) {
+    corners = std::move(ahead->corners);
+  } else {
+    ComputeTileCorners(*noise, baseX, baseZ, Width, Height, columns, rows, corners);
+  }
+
+  Geometry geometry;
+  const auto quads = static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows);
+  geometry.verts.reserve(quads * 4);
+  geometry.uvs.reserve(quads * 4);
+  geometry.colours.reserve(quads * 4);
+  geometry.indices.reserve(quads * 6);
+
+  // The placement gate depends on the tile alone: its generator's first draw decides for every
+  // cell at once.
+  const auto gateSeed = static_cast<std::uint32_t>(TruncToInt(Magnitude(p) + p.x + p.z));
+  const bool gateOpen = LightRandom(gateSeed).Next(0, 16) != 0;
+
+  for (int z = 0; z < rows; ++z) {
+    for (int x = 0; x < columns; ++x) {
+      const float q = AppendQuad(x, z, corners.H00(x, z), corners.H10(x, z), corners.H01(x, z),
+                                 corners.H11(x, z), geometry);
+      PlaceObjects(x, z, q, gateOpen);
+    }
+  }
+
+  mesh->positions = std::move(geometry.verts);
+  mesh->indices = std::move(geometry.indices);
+  mesh->uvs = std::move(geometry.uvs);
+  mesh->colours = std::move(geometry.colours);
+  mesh->RecalculateNormals();
+  mesh->RecalculateBounds();
+  FillCollider(corners);
+}
+
+void TerrainChunk::PlaceObjects(int x, int z, float q, bool gateOpen) {
+  if (!gateOpen) return;
+  const bool town = biome == Biome::Town;
+  // The conditions have no side effects, so the cheap ones go first.
+  if (!(q < (town ? BuildingMaxHeight : TreeMaxHeight))) return;
+  const float n = SharedPlacementNoise().At(noise, biome, Columns(), Rows(), x, z, *this);
+  if (!(n > (town ? BuildingDensity : TreeDensity))) return;
+  const std::vector<TemplateRef>& prefabs = town ? BuildingPrefabs : TreePrefabs;
+  if (prefabs.empty()) return;
+
+  const TemplateRef& chosen = prefabs[static_cast<std::size_t>(random().Range(0, static_cast<std::int32_t>(prefabs.size())))];
+  const Vec3 p = transform().position();
+  const Vec3 position(p.x + static_cast<float>(x * scaleFactor), kDropHeight, p.z + static_cast<float>(z * scaleFactor));
+  const auto yaw = LightRandom(static_cast<std::uint32_t>(TruncToInt(n * 1000.0f))).Next(0, 360);
+  scenes().Spawn(chosen.path, position, Euler(0.0f, static_cast<float>(yaw), 0.0f), &object());
+}
+
+void TerrainChunk::FillCollider(const TileCorners& corners) {
+  HeightfieldCollider* collider = collider_.get();
+  if (!collider) return;
+  if (corners.columns == 0 || corners.rows == 0) {
+    collider->SetHeights(0, 0, {});
+    return;
+  }
+  // Corner c of the grid is the near corner of quad c, and the far corner of the last quad.
+  const int columns = corners.columns + 1, rows = corners.rows + 1;
+  collider->Resize(columns, rows);
+  std::vector<float>& heights = collider->mutableHeights();
+  for (int cz = 0; cz < rows; ++cz) {
+    const int zi = cz < corners.rows ? corners.nearZ[static_cast<std::size_t>(cz)] : corners.farZ.back();
+    for (int cx = 0; cx < columns; ++cx) {
+      const int xi = cx < corners.columns ? corners.nearX[static_cast<std::size_t>(cx)] : corners.farX.back();
+      heights[static_cast<std::size_t>(cz * columns + cx)] = corners.At(xi, zi);
+    }
+  }
+  collider->Commit();
+}
+
+}  // namespace game
