@@ -258,9 +258,50 @@ void TerrainChunk::Draw() {
   mesh->indices = std::move(geometry.indices);
   mesh->uvs = std::move(geometry.uvs);
   mesh->colours = std::move(geometry.colours);
-  mesh->RecalculateNormals();
+  SmoothNormals(corners, baseX, baseZ);
   mesh->RecalculateBounds();
   FillCollider(corners);
+}
+
+void TerrainChunk::SmoothNormals(const TileCorners& corners, float baseX, float baseZ) {
+  // The ground is lit as one smooth surface, not per face: each corner's normal comes from the
+  // slope of the height field across its neighbours, reaching one corner past the tile's edge
+  // so that neighbouring tiles shade alike where they meet.
+  const int columns = corners.columns, rows = corners.rows;
+  if (columns == 0 || rows == 0) {
+    mesh->RecalculateNormals();
+    return;
+  }
+  const int stride = columns + 3;  // corners -1 .. columns + 1
+  std::vector<float> h(static_cast<std::size_t>(stride * (rows + 3)));
+  auto at = [&](int cx, int cz) -> float& { return h[static_cast<std::size_t>((cz + 1) * stride + cx + 1)]; };
+  for (int cz = -1; cz <= rows + 1; ++cz) {
+    for (int cx = -1; cx <= columns + 1; ++cx) {
+      const bool inside = cx >= 0 && cz >= 0 && cx <= columns && cz <= rows && corners.Seamless();
+      if (inside) {
+        const int xi = cx < columns ? corners.nearX[static_cast<std::size_t>(cx)] : corners.farX.back();
+        const int zi = cz < rows ? corners.nearZ[static_cast<std::size_t>(cz)] : corners.farZ.back();
+        at(cx, cz) = corners.At(xi, zi);
+      } else {
+        at(cx, cz) = HeightAtNoiseCoordinates(*noise, NoiseCoordinate((baseX + static_cast<float>(cx)) / Width),
+                                              NoiseCoordinate((baseZ + static_cast<float>(cz)) / Height));
+      }
+    }
+  }
+  auto normal = [&](int cx, int cz) {
+    return glm::normalize(Vec3(0.5f * (at(cx - 1, cz) - at(cx + 1, cz)), 1.0f, 0.5f * (at(cx, cz - 1) - at(cx, cz + 1))));
+  };
+  std::vector<Vec3>& normals = mesh->normals;
+  normals.resize(mesh->positions.size());
+  std::size_t v = 0;
+  for (int z = 0; z < rows; ++z) {
+    for (int x = 0; x < columns; ++x) {  // the quad's corners in the order they were appended
+      normals[v++] = normal(x, z);
+      normals[v++] = normal(x + 1, z);
+      normals[v++] = normal(x, z + 1);
+      normals[v++] = normal(x + 1, z + 1);
+    }
+  }
 }
 
 void TerrainChunk::PlaceObjects(int x, int z, float q, bool gateOpen) {

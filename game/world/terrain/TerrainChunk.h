@@ -78,6 +78,7 @@ class TerrainChunk : public engine::Behaviour {
   float AppendQuad(int x, int z, float h00, float h10, float h01, float h11, Geometry& geometry) const;
   void PlaceObjects(int x, int z, float q, bool gateOpen);
   void FillCollider(const TileCorners& corners);
+  void SmoothNormals(const TileCorners& corners, float baseX, float baseZ);
 
   struct Prefetched;
   engine::Ref<engine::HeightfieldCollider> collider_;

@@ -3,6 +3,7 @@
 // the collider's surface, missing managers, and the placement of trees and buildings.
 
 #include <cmath>
+#include <map>
 #include <set>
 #include <utility>
 
@@ -130,6 +131,49 @@ TEST(TerrainChunkTest, NeighbouringTilesShareTheirEdgeHeights) {
   std::set<float> heights;
   for (const Vec3& p : centre.mesh->positions) heights.insert(p.y);
   EXPECT_GT(heights.size(), 200u);
+}
+
+TEST(TerrainChunkTest, TheGroundIsShadedSmoothlyAcrossQuadsAndTiles) {
+  ChunkField field;
+  const float s = field.streamer().TileSpacing();
+  TerrainChunk& centre = field.MakeChunk(Vec3(-s, 0.0f, -2.0f * s), kSeed);
+  TerrainChunk& east = field.MakeChunk(Vec3(0.0f, 0.0f, -2.0f * s), kSeed);
+  for (TerrainChunk* c : {&centre, &east}) c->Draw();
+  const Mesh& m = *centre.mesh;
+  ASSERT_EQ(m.normals.size(), m.positions.size());
+  // Every vertex at one corner (up to four quads meet there) carries one normal, of unit length
+  // and facing up.
+  std::map<std::pair<float, float>, Vec3> byCorner;
+  int tilted = 0;
+  for (std::size_t v = 0; v < m.positions.size(); ++v) {
+    const Vec3 n = m.normals[v];
+    EXPECT_NEAR(glm::length(n), 1.0f, 1e-5f);
+    EXPECT_GT(n.y, 0.0f);
+    if (n.y < 0.999f) ++tilted;
+    auto [it, added] = byCorner.emplace(std::make_pair(m.positions[v].x, m.positions[v].z), n);
+    if (!added) EXPECT_EQ(it->second, n) << "corner " << m.positions[v].x << "," << m.positions[v].z;
+  }
+  EXPECT_EQ(byCorner.size(), 17u * 17u);
+  EXPECT_GT(tilted, 100) << "the slopes lean the normals";
+  // A normal leans downhill: against the rise of the ground from the corner before to the one
+  // after (here across corner (8, 8), the first corner of quad 8 of row 8).
+  int leaning = 0;
+  for (int row = 1; row < 15; ++row) {
+    const int quad = row * 16 + 8;
+    const float riseX = QuadAt(m, quad).h10 - QuadAt(m, quad - 1).h00;
+    const float riseZ = QuadAt(m, quad).h01 - QuadAt(m, quad - 16).h00;
+    const Vec3 n = m.normals[static_cast<std::size_t>(quad) * 4];
+    if (std::abs(riseX) > 1e-3f) { EXPECT_LT(n.x * riseX, 0.0f); ++leaning; }
+    if (std::abs(riseZ) > 1e-3f) { EXPECT_LT(n.z * riseZ, 0.0f); ++leaning; }
+  }
+  EXPECT_GT(leaning, 10);
+  // Across the tiles' shared edge, the two tiles' vertices there carry the same normal.
+  for (int i = 0; i < 16; ++i) {
+    SCOPED_TRACE(i);
+    const std::size_t last = static_cast<std::size_t>(i * 16 + 15) * 4, first = static_cast<std::size_t>(i * 16) * 4;
+    EXPECT_EQ(m.normals[last + 1], east.mesh->normals[first + 0]);  // far-x corner and near-x corner
+    EXPECT_EQ(m.normals[last + 3], east.mesh->normals[first + 2]);
+  }
 }
 
 TEST(TerrainChunkTest, DifferentSeedsGiveDifferentGround) {
