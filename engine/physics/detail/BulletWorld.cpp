@@ -497,6 +497,26 @@ void BulletWorld::Sync() {
   structureDirty_ = false;
 }
 
+void BulletWorld::SyncFor(LayerMask layers) {
+  if (structureDirty_) {
+    Sync();
+    return;
+  }
+  // Owners only change with the structure or a new parent; the next full Sync (every physics
+  // step) takes up a new parent, and until then the collider is still tested where it stands.
+  // In the order of a full Sync: shapes, then bodies, then placements.
+  auto seen = [layers](const ColliderRecord& rec) { return (layers & LayerBit(rec.collider->object().layer())) != 0; };
+  for (auto& c : colliders_) {
+    if (!seen(*c)) continue;
+    const ShapeKey key = DesiredKey(*c);
+    if (!c->built || *c->built != key) RebuildShape(*c, key);
+  }
+  for (auto& b : bodies_) SyncBody(*b);
+  for (auto& c : colliders_) {
+    if (seen(*c)) PlaceCollider(*c);
+  }
+}
+
 ColliderRecord* BulletWorld::Resolve(const btCollisionObject* object, int childIndex) const {
   if (!object) return nullptr;
   if (object->getUserIndex() == kColliderObject) {

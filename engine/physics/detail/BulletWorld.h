@@ -150,6 +150,10 @@ class BulletWorld {
 
   // --- The frame loop -------------------------------------------------------------------------
   void Sync();
+  // Brings up to date only what a query against `layers` can see: the bodies and the colliders
+  // on those layers (a full Sync when colliders or bodies came or went). Many queries in one
+  // frame, each after game code moved something, then cost what they look at, not the world.
+  void SyncFor(LayerMask layers);
   void Step(float seconds);
   void Dispatch();
   bool RenderPose(const SceneObject& object, double alpha, Vec3& position, Quat& rotation) const;

@@ -180,6 +180,34 @@ TEST_F(RaycastTest, StaticCollidersMovedOrScaledByCodeAreHitWhereTheyAre) {
   EXPECT_TRUE(physics.physics.Raycast(Vec3(10.0f, 0.0f, 20.0f), Vec3(0.0f, 1.0f, 0.0f)));
 }
 
+TEST_F(RaycastTest, QueriesOnOneLayerLeaveNothingStaleForTheNext) {
+  // A query brings only its own layers up to date; what it skipped must still be seen where it
+  // now is by the next query that looks at it, and by a step.
+  BoxCollider* other = physics.Box("Other", Vec3(0.0f, 5.0f, 30.0f), Vec3(1.0f));  // layer 0
+  const Vec3 up(0.0f, 1.0f, 0.0f);
+  for (int round = 1; round <= 3; ++round) {
+    SCOPED_TRACE(round);
+    const float x = 10.0f * static_cast<float>(round);
+    target->transform().SetPosition(Vec3(x, 5.0f, 0.0f));
+    other->transform().SetPosition(Vec3(x, 5.0f, 30.0f));
+    // Layer 0 first: the target on layer 3 moved meanwhile and is looked at next.
+    EXPECT_EQ(physics.physics.Raycast(Vec3(x, 0.0f, 30.0f), up, kUnlimitedDistance, LayerBit(0))->collider, other);
+    EXPECT_EQ(physics.physics.Raycast(Vec3(x, 0.0f, 0.0f), up, kUnlimitedDistance, LayerBit(3))->collider, target);
+    EXPECT_FALSE(physics.physics.Raycast(Vec3(x - 10.0f, 0.0f, 0.0f), up, kUnlimitedDistance, LayerBit(3)));
+  }
+  // A collider put under a body between two queries is hit where it stands, and rides the body.
+  SceneObject* carrier = physics.Create("Carrier", Vec3(0.0f, 0.0f, 60.0f));
+  auto* body = carrier->AddComponent<Rigidbody>();
+  body->useGravity = false;
+  physics.Steps(1);
+  other->object().SetParent(carrier);
+  other->transform().SetLocalPosition(Vec3(0.0f, 5.0f, 0.0f));
+  EXPECT_EQ(physics.physics.Raycast(Vec3(0.0f, 0.0f, 60.0f), up, kUnlimitedDistance, LayerBit(0))->collider, other);
+  body->SetVelocity(Vec3(5.0f, 0.0f, 0.0f));
+  physics.Steps(10);  // one metre along x
+  EXPECT_EQ(physics.physics.Raycast(Vec3(1.0f, 0.0f, 60.0f), up, kUnlimitedDistance, LayerBit(0))->collider, other);
+}
+
 TEST_F(RaycastTest, ChildCollidersOfABodyAreHitOnTheirOwnLayers) {
   SceneObject* drone = physics.Create("Drone", Vec3(0.0f, 0.0f, 10.0f));
   auto* body = drone->AddComponent<Rigidbody>();
