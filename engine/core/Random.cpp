@@ -46,24 +46,10 @@ SeededRandom::SeededRandom(std::uint32_t seed) : engine_(seed) {}
 SeededRandom SeededRandom::FromClock() { return SeededRandom(ClockSeed()); }
 
 std::int32_t SeededRandom::Next(std::int32_t minInclusive, std::int32_t maxExclusive) {
-  if (maxExclusive <= minInclusive) return minInclusive;
-  const std::uint64_t span =
-      static_cast<std::uint64_t>(static_cast<std::int64_t>(maxExclusive) - minInclusive);
-  // Rejection keeps every value equally likely (no modulo bias).
-  const std::uint64_t limit = (std::uint64_t{1} << 32) - ((std::uint64_t{1} << 32) % span);
-  std::uint64_t draw;
-  do {
-    draw = NextU32();
-  } while (draw >= limit);
-  return static_cast<std::int32_t>(minInclusive + static_cast<std::int64_t>(draw % span));
+  return random_detail::NextInRange(*this, minInclusive, maxExclusive);
 }
 
-double SeededRandom::NextDouble() {
-  // 53 random bits, the full precision of a double.
-  const std::uint64_t high = NextU32() >> 5;  // 27 bits
-  const std::uint64_t low = NextU32() >> 6;   // 26 bits
-  return static_cast<double>((high << 26) | low) / 9007199254740992.0;
-}
+double SeededRandom::NextDouble() { return random_detail::NextUnit(*this); }
 
 RandomSource::RandomSource() : generator_(ClockSeed()) {}
 

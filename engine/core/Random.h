@@ -14,6 +14,33 @@
 
 namespace engine {
 
+namespace random_detail {
+
+// Our own mapping of 32-bit draws to ranges, shared by the generators below, so the same draws
+// give the same numbers on every platform. An integer in [minInclusive, maxExclusive)
+// (minInclusive when the range is empty), by rejection: every value equally likely.
+template <class Generator>
+std::int32_t NextInRange(Generator& g, std::int32_t minInclusive, std::int32_t maxExclusive) {
+  if (maxExclusive <= minInclusive) return minInclusive;
+  const std::uint64_t span = static_cast<std::uint64_t>(static_cast<std::int64_t>(maxExclusive) - minInclusive);
+  const std::uint64_t limit = (std::uint64_t{1} << 32) - ((std::uint64_t{1} << 32) % span);
+  std::uint64_t draw;
+  do {
+    draw = g.NextU32();
+  } while (draw >= limit);
+  return static_cast<std::int32_t>(minInclusive + static_cast<std::int64_t>(draw % span));
+}
+
+// A double in [0, 1) from 53 random bits, the full precision of a double.
+template <class Generator>
+double NextUnit(Generator& g) {
+  const std::uint64_t high = g.NextU32() >> 5;  // 27 bits
+  const std::uint64_t low = g.NextU32() >> 6;   // 26 bits
+  return static_cast<double>((high << 26) | low) / 9007199254740992.0;
+}
+
+}  // namespace random_detail
+
 class SeededRandom {
  public:
   explicit SeededRandom(std::uint32_t seed);
@@ -46,22 +73,10 @@ class LightRandom {
   }
   // An integer in [minInclusive, maxExclusive); minInclusive when the range is empty.
   std::int32_t Next(std::int32_t minInclusive, std::int32_t maxExclusive) {
-    if (maxExclusive <= minInclusive) return minInclusive;
-    const std::uint64_t span =
-        static_cast<std::uint64_t>(static_cast<std::int64_t>(maxExclusive) - minInclusive);
-    const std::uint64_t limit = (std::uint64_t{1} << 32) - ((std::uint64_t{1} << 32) % span);
-    std::uint64_t draw;
-    do {
-      draw = NextU32();
-    } while (draw >= limit);
-    return static_cast<std::int32_t>(minInclusive + static_cast<std::int64_t>(draw % span));
+    return random_detail::NextInRange(*this, minInclusive, maxExclusive);
   }
   // A double in [0, 1).
-  double NextDouble() {
-    const std::uint64_t high = NextU32() >> 5;
-    const std::uint64_t low = NextU32() >> 6;
-    return static_cast<double>((high << 26) | low) / 9007199254740992.0;
-  }
+  double NextDouble() { return random_detail::NextUnit(*this); }
 
  private:
   std::uint64_t state_;

@@ -45,46 +45,42 @@ double NoiseBase::MapOctaves(double u, double v, int octaves, float startFrequen
   return sum;
 }
 
-FloatMap2D NoiseBase::CreateSimpleMap(int resolution, int octaves, float startFrequency,
-                                      float startAmplitude, bool seamless) const {
+namespace {
+
+// A resolution x resolution map of value(u, v), u = i / resolution and v = j / resolution.
+template <class Value>
+FloatMap2D BuildMap(int resolution, Value value) {
   FloatMap2D map(resolution, resolution);
   const double step = 1.0 / resolution;
   for (int i = 0; i < map.Width(); ++i) {
-    for (int j = 0; j < map.Height(); ++j) {
-      map(i, j) = static_cast<float>(
-          MapOctaves(step * i, step * j, octaves, startFrequency, startAmplitude, seamless, false));
-    }
+    for (int j = 0; j < map.Height(); ++j) map(i, j) = static_cast<float>(value(step * i, step * j));
   }
   return map;
+}
+
+}  // namespace
+
+FloatMap2D NoiseBase::CreateSimpleMap(int resolution, int octaves, float startFrequency,
+                                      float startAmplitude, bool seamless) const {
+  return BuildMap(resolution, [&](double u, double v) {
+    return MapOctaves(u, v, octaves, startFrequency, startAmplitude, seamless, false);
+  });
 }
 
 FloatMap2D NoiseBase::CreateTurbilenceMap(int resolution, int octaves, float startFrequency,
                                           float startAmplitude, bool seamless) const {
-  FloatMap2D map(resolution, resolution);
-  const double step = 1.0 / resolution;
-  for (int i = 0; i < map.Width(); ++i) {
-    for (int j = 0; j < map.Height(); ++j) {
-      map(i, j) = static_cast<float>(
-          MapOctaves(step * i, step * j, octaves, startFrequency, startAmplitude, seamless, true));
-    }
-  }
-  return map;
+  return BuildMap(resolution, [&](double u, double v) {
+    return MapOctaves(u, v, octaves, startFrequency, startAmplitude, seamless, true);
+  });
 }
 
 FloatMap2D NoiseBase::CreateSinusMap(int resolution, int octaves, float startFrequency,
                                      float startAmplitude, bool seamless) const {
-  FloatMap2D map(resolution, resolution);
-  const double step = 1.0 / resolution;
-  for (int i = 0; i < map.Width(); ++i) {
-    for (int j = 0; j < map.Height(); ++j) {
-      const double u = step * i;
-      const double turbulence =
-          MapOctaves(u, step * j, octaves, startFrequency, startAmplitude, seamless, true);
-      // No octaves means no turbulence and no bands: the map is 0 everywhere.
-      map(i, j) = octaves < 1 ? 0.0f : static_cast<float>(std::sin(u * DOUBLE_PI + turbulence));
-    }
-  }
-  return map;
+  return BuildMap(resolution, [&](double u, double v) {
+    const double turbulence = MapOctaves(u, v, octaves, startFrequency, startAmplitude, seamless, true);
+    // No octaves means no turbulence and no bands: the map is 0 everywhere.
+    return octaves < 1 ? 0.0 : static_cast<double>(static_cast<float>(std::sin(u * DOUBLE_PI + turbulence)));
+  });
 }
 
 }  // namespace game

@@ -151,7 +151,9 @@ TEST(TerrainChunkTest, TheGroundIsShadedSmoothlyAcrossQuadsAndTiles) {
     EXPECT_GT(n.y, 0.0f);
     if (n.y < 0.999f) ++tilted;
     auto [it, added] = byCorner.emplace(std::make_pair(m.positions[v].x, m.positions[v].z), n);
-    if (!added) EXPECT_EQ(it->second, n) << "corner " << m.positions[v].x << "," << m.positions[v].z;
+    if (!added) {
+      EXPECT_EQ(it->second, n) << "corner " << m.positions[v].x << "," << m.positions[v].z;
+    }
   }
   EXPECT_EQ(byCorner.size(), 17u * 17u);
   EXPECT_GT(tilted, 100) << "the slopes lean the normals";
@@ -163,8 +165,14 @@ TEST(TerrainChunkTest, TheGroundIsShadedSmoothlyAcrossQuadsAndTiles) {
     const float riseX = QuadAt(m, quad).h10 - QuadAt(m, quad - 1).h00;
     const float riseZ = QuadAt(m, quad).h01 - QuadAt(m, quad - 16).h00;
     const Vec3 n = m.normals[static_cast<std::size_t>(quad) * 4];
-    if (std::abs(riseX) > 1e-3f) { EXPECT_LT(n.x * riseX, 0.0f); ++leaning; }
-    if (std::abs(riseZ) > 1e-3f) { EXPECT_LT(n.z * riseZ, 0.0f); ++leaning; }
+    if (std::abs(riseX) > 1e-3f) {
+      EXPECT_LT(n.x * riseX, 0.0f);
+      ++leaning;
+    }
+    if (std::abs(riseZ) > 1e-3f) {
+      EXPECT_LT(n.z * riseZ, 0.0f);
+      ++leaning;
+    }
   }
   EXPECT_GT(leaning, 10);
   // Across the tiles' shared edge, the two tiles' vertices there carry the same normal.
