@@ -177,6 +177,26 @@ TEST_F(SkyTest, TheFirstManagerOutlivesALevelLoadAndTheLevelsOwnStandsDown) {
   ExpectColour(air->fogColour, sky.currentColour);
 }
 
+TEST_F(SkyTest, TheMainMenuEndsADayCarriedOverFromALevel) {
+  world.Load("Park");
+  world.Run(6.0);
+  ASSERT_NE(scene().FindWithTag(SkyManager::kTag), nullptr);
+  world.Load("Main Menu");
+  engine::Environment* air = world.engine().renderer().registry().environments().front();
+  const Colour menuFog = air->fogColour;
+  world.Run(8.0);
+  EXPECT_TRUE(scene().FindAllWithTag(SkyManager::kTag).empty());
+  ExpectColour(air->fogColour, menuFog);
+  // The next level starts a day of its own, from the night.
+  world.Load("Park");
+  world.Frames(2);
+  engine::SceneObject* fresh = scene().FindWithTag(SkyManager::kTag);
+  ASSERT_NE(fresh, nullptr);
+  const SkyManager* day = fresh->GetComponent<SkyManager>();
+  ASSERT_NE(day, nullptr);
+  ExpectColour(day->currentColour, day->NightColour);
+}
+
 TEST_F(SkyTest, WithoutAMainCameraItColoursNothingAndSchedulesNothing) {
   engine::Environment& air = MakeAir();
   engine::Camera& other = Add<engine::Camera>(Create("Untagged Camera"));
