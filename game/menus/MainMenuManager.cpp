@@ -69,7 +69,6 @@ REGISTER_BEHAVIOUR(MainMenuManager)
     .Operation("SetHelpPanel", &MainMenuManager::SetHelpPanel)
     .Operation("SetKeysPanel", &MainMenuManager::SetKeysPanel)
     .Operation("SetRatePanel", &MainMenuManager::SetRatePanel)
-    .Operation("Back", &MainMenuManager::Back)
     .Operation("ClickedNextDrone", &MainMenuManager::ClickedNextDrone)
     .Operation("ClickedPreviousDrone", &MainMenuManager::ClickedPreviousDrone)
     .Operation("UpdateDrone", &MainMenuManager::UpdateDrone)
@@ -115,7 +114,7 @@ void MainMenuManager::OnFrame() {
   }
   if (in.GetKeyDown(Key::Escape) || in.GetKeyDown(Key::JoystickButton(1)) || in.GetKeyDown(Key::JoystickButton(6)) ||
       in.GetKeyDown(Key::JoystickButton(7))) {
-    Back();
+    SetMainPanel();
   }
 }
 
@@ -196,18 +195,6 @@ void MainMenuManager::SetRewardPanel() { ShowOnly(RewardPanel.get()); }
 void MainMenuManager::SetHelpPanel() { ShowOnly(HelpPanel.get()); }
 void MainMenuManager::SetKeysPanel() { ShowOnly(panelKeys.get()); }
 void MainMenuManager::SetRatePanel() { ShowOnly(panelRate.get()); }
-
-void MainMenuManager::Back() {
-  SceneObject* shown = ShownPanel();
-  if (shown && shown == panelGameType.get()) {
-    SetLevelPanel();
-  } else if (shown && (shown == panelKeys.get() || shown == panelFOV.get())) {
-    if (KeyManager* keys = KeyManager::Instance.get()) keys->WaitingForKey = false;
-    SetOptionsPanel();
-  } else {
-    SetMainPanel();
-  }
-}
 
 void MainMenuManager::ClickedNextDrone() {
   const SceneObject* main = MainPanel.get();

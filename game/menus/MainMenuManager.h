@@ -5,8 +5,9 @@
 // selection, asks once to rate the game, offers the rewarded video and quits.
 //
 // Keys of its own, whatever the bindings: Q / E and the gamepad's shoulder buttons browse the
-// drones on the main panel; Escape and the gamepad's B, Back and Start go back one panel (the
-// game mode to the levels, keys and fields of view to the options, the rest to the main panel).
+// drones on the main panel; Escape and the gamepad's B, Back and Start return to the main panel
+// from any panel. The panels' own back buttons go back one panel (the game mode to the levels,
+// keys and fields of view to the options, the rest to the main panel).
 // A control is always selected, so keyboard and gamepad players have somewhere to start.
 
 #include <cstdint>
@@ -76,8 +77,6 @@ class MainMenuManager : public engine::Behaviour {
   void SetHelpPanel();
   void SetKeysPanel();
   void SetRatePanel();
-  // Escape / B / Back / Start: one panel back.
-  void Back();
 
   void ClickedNextDrone();
   void ClickedPreviousDrone();

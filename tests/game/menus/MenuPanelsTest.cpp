@@ -1,4 +1,5 @@
-// The menu's panels: one at a time, back one panel on Escape and the gamepad's back buttons,
+// The menu's panels: one at a time, Escape and the gamepad's back buttons return to the main
+// panel while each panel's own back button goes back one panel,
 // the hangar refreshed on every return, a pending key capture dropped, the selection kept on the
 // panel showing, the rating prompt shown once, the rating address opened only when it is a web
 // page, the reward panel out of reach, and quitting.
@@ -42,30 +43,35 @@ struct BackCase {
   const char* name;
   void (MainMenuManager::*open)();
   engine::KeyCodeValue key;
-  const char* expected;
+  const char* backButton;  // the panel's own back button
+  const char* oneBack;     // where that button leads
 };
 
 class GoingBack : public MenuTest, public testing::WithParamInterface<BackCase> {};
 
-TEST_P(GoingBack, EscapeAndTheGamepadsBackButtonsGoBackOnePanel) {
+TEST_P(GoingBack, TheBackKeysReturnToTheMainPanelAndEachBackButtonGoesOnePanelBack) {
   Open();
   (menu().*GetParam().open)();
   world.Frame();
   Press(GetParam().key);
-  EXPECT_THAT(ShownPanels(), ElementsAre(GetParam().expected));
+  EXPECT_THAT(ShownPanels(), ElementsAre("Main Panel"));
+
+  (menu().*GetParam().open)();
+  world.Frame();
+  world.Get<engine::Button>(GetParam().backButton).Click();
+  EXPECT_THAT(ShownPanels(), ElementsAre(GetParam().oneBack));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, GoingBack,
-    testing::Values(BackCase{"ModesToLevelsByEscape", &MainMenuManager::SetGameTypePanel, Key::Escape, "Level Panel"},
-                    BackCase{"LevelsToMainByB", &MainMenuManager::SetLevelPanel, Key::JoystickButton(1), "Main Panel"},
-                    BackCase{"KeysToOptionsByBack", &MainMenuManager::SetKeysPanel, Key::JoystickButton(6),
+    testing::Values(BackCase{"ModesByEscape", &MainMenuManager::SetGameTypePanel, Key::Escape,
+                             "Button Game Type Back", "Level Panel"},
+                    BackCase{"KeysByBack", &MainMenuManager::SetKeysPanel, Key::JoystickButton(6), "Keys Back Button",
                              "Options Panel"},
-                    BackCase{"FieldsOfViewToOptionsByStart", &MainMenuManager::SetFOVPanel, Key::JoystickButton(7),
-                             "Options Panel"},
-                    BackCase{"OptionsToMainByEscape", &MainMenuManager::SetOptionsPanel, Key::Escape, "Main Panel"},
-                    BackCase{"RatingToMainByEscape", &MainMenuManager::SetRatePanel, Key::Escape, "Main Panel"},
-                    BackCase{"HelpToMainByB", &MainMenuManager::SetHelpPanel, Key::JoystickButton(1), "Main Panel"}),
+                    BackCase{"FieldsOfViewByStart", &MainMenuManager::SetFOVPanel, Key::JoystickButton(7),
+                             "FOV Back Button", "Options Panel"},
+                    BackCase{"LevelsByB", &MainMenuManager::SetLevelPanel, Key::JoystickButton(1),
+                             "Button Level Back", "Main Panel"}),
     [](const testing::TestParamInfo<BackCase>& c) { return std::string(c.param.name); });
 
 TEST_F(MenuPanels, ReturningToTheMainPanelRefreshesTheHangarALittleLater) {
@@ -101,7 +107,7 @@ TEST_F(MenuPanels, TheSelectionMovesToTheFirstControlOfThePanelShowing) {
   menu().SetGameTypePanel();
   world.Frame();
   EXPECT_EQ(Selected(), "Button Free Flight");
-  Press(Key::Escape);
+  world.Get<engine::Button>("Button Game Type Back").Click();
   world.Frame();
   EXPECT_EQ(Selected(), "Button Select Level");
 }

@@ -73,9 +73,8 @@ TEST_F(MenuRun, FromTheSplashBuyADroneUnlockIndustrialFlyACircuitThereAndComeBac
       "at 8.2 print \"Label Level Select\" Text.text\n"
       "at 8.2 prefs\n"
       "at 8.3 call \"Button Select Level\" Button.Click\n"
-      // Escape goes back one panel, the button again, and a circuit.
-      "at 8.4 key down Escape\n"
-      "at 8.45 key up Escape\n"
+      // The modes' back button goes back to the levels, the button again, and a circuit.
+      "at 8.4 call \"Button Game Type Back\" Button.Click\n"
       "at 8.5 print \"Level Panel\"\n"
       "at 8.6 call \"Button Select Level\" Button.Click\n"
       "at 8.7 call \"Button Circuit\" Button.Click\n"
