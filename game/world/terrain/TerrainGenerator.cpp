@@ -1,5 +1,6 @@
 #include "game/world/terrain/TerrainGenerator.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -33,6 +34,8 @@ namespace {
 
 // The run's terrain seeds are drawn from [0, kSeedRange).
 constexpr std::int32_t kSeedRange = 100000;
+// 33 x 33 tiles: far past any fog.
+constexpr int kMostBuffer = 16;
 
 }  // namespace
 
@@ -55,6 +58,20 @@ std::shared_ptr<const ChunkNoise> TerrainGenerator::SharedNoise() {
 
 void TerrainGenerator::OnStart() {
   Seed = random().Range(0, kSeedRange);
+  // A scene's numbers that would leave no ring, or one too large to build, are named and kept
+  // within reach rather than hanging or silently showing nothing.
+  if (buffer < 0 || buffer > kMostBuffer) {
+    const int kept = std::clamp(buffer, 0, kMostBuffer);
+    log().Warning(fmt::format("TerrainGenerator on '{}': buffer {} is outside 0..{}; using {}", object().name(), buffer,
+                              kMostBuffer, kept));
+    buffer = kept;
+  }
+  if (!(planeSize > 0.0f) || ScaleFactor < 1) {
+    log().Warning(fmt::format("TerrainGenerator on '{}': planeSize {} and ScaleFactor {} must be above 0; no terrain",
+                              object().name(), planeSize, ScaleFactor));
+    planeCount = 0;
+    return;
+  }
   planeCount = 2 * buffer + 1;
   const SceneObject* followed = target.get();
   if (!followed) return;

@@ -2,6 +2,8 @@
 // shift per boundary with its log line, a diagonal crossing over two frames, jumps of several
 // tiles, and the same seed giving the same tiles and placements.
 
+#include <gmock/gmock.h>
+
 #include <map>
 #include <string>
 
@@ -104,6 +106,34 @@ TEST_F(RingTest, StartsWithASeedAndAFullRingAroundTheTarget) {
   }
   ASSERT_EQ(centre.mesh->positions.size(), reference.verts.size());
   for (std::size_t i = 0; i < reference.verts.size(); ++i) ASSERT_EQ(centre.mesh->positions[i], reference.verts[i]) << i;
+}
+
+TEST_F(RingTest, SettingsThatGiveNoRingOrAHugeOneAreNamedAndKeptInReach) {
+  struct Case {
+    int buffer;
+    float planeSize;
+    int scaleFactor;
+    int planeCount;  // the ring built
+    const char* warning;
+  };
+  for (const Case& c : {Case{-2, 16.0f, 2, 1, "buffer -2 is outside 0..16; using 0"},
+                        Case{40, 16.0f, 2, 33, "buffer 40 is outside 0..16; using 16"},
+                        Case{1, 0.0f, 2, 0, "must be above 0; no terrain"},
+                        Case{1, 16.0f, 0, 0, "must be above 0; no terrain"}}) {
+    SCOPED_TRACE(c.warning);
+    GameWorld fresh;
+    fresh.Load("TerrainRing");
+    TerrainGenerator& g = fresh.Get<TerrainGenerator>("Terrain Manager");
+    g.buffer = c.buffer;
+    g.planeSize = c.planeSize;
+    g.ScaleFactor = c.scaleFactor;
+    g.terrainPlane.path = "TerrainFixtures/Bare";  // the ring's size is what is tried, not its tiles
+    fresh.Frame();
+    EXPECT_EQ(g.planeCount, c.planeCount);
+    EXPECT_EQ(g.terrainTiles.size(), static_cast<std::size_t>(c.planeCount * c.planeCount));
+    EXPECT_THAT(fresh.logLines(), testing::Contains(testing::HasSubstr(c.warning)));
+    fresh.Frame();  // and following the target does nothing odd
+  }
 }
 
 TEST_F(RingTest, ABufferOfZeroKeepsOneTileThatEachCrossingReplaces) {
