@@ -2,6 +2,9 @@
 
 #include <cmath>
 
+#include <fmt/format.h>
+
+#include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Registration.h"
 #include "engine/core/SceneObject.h"
@@ -57,11 +60,13 @@ TerrainGenerator* StreamerOf(const Component& from) {
   return object ? object->GetComponent<TerrainGenerator>() : nullptr;
 }
 
-// The number of whole numbers n with 0 <= n < size.
+// A tile's quads along one side at most: 256 x 256 quads are a million vertices already.
+constexpr int kMostQuads = 256;
+
+// The number of whole numbers n with 0 <= n < size, at most kMostQuads.
 int WholeCountBelow(float size) {
   if (!(size > 0.0f)) return 0;
-  constexpr float kMost = 1 << 16;  // far beyond any tile; keeps the count an int
-  return static_cast<int>(std::ceil(std::min(size, kMost)));
+  return static_cast<int>(std::ceil(std::min(size, static_cast<float>(kMostQuads))));
 }
 
 // The placement noise is sampled at a cell's local indices, so every tile of a biome reads the
@@ -128,6 +133,10 @@ int TerrainChunk::Columns() const { return WholeCountBelow(Width); }
 int TerrainChunk::Rows() const { return WholeCountBelow(Height); }
 
 void TerrainChunk::OnStart() {
+  if (Width > kMostQuads || Height > kMostQuads) {
+    log().Warning(fmt::format("TerrainChunk on '{}': Width {} and Height {} are capped at {} quads", object().name(),
+                              Width, Height, kMostQuads));
+  }
   if (!initialised) Init();
   TerrainGenerator* streamer = StreamerOf(*this);
   if (!initialised || !streamer) return;

@@ -61,7 +61,8 @@ TEST(TerrainChunkTest, EveryWholeCellBelowTheSizeIsBuilt) {
     int columns, rows;
   };
   for (const Case& c : {Case{16.5f, 16.0f, 17, 16}, Case{3.0f, 2.5f, 3, 3}, Case{0.0f, 16.0f, 0, 16},
-                        Case{-4.0f, 16.0f, 0, 16}, Case{16.0f, 0.0f, 16, 0}, Case{0.25f, 1.0f, 1, 1}}) {
+                        Case{-4.0f, 16.0f, 0, 16}, Case{16.0f, 0.0f, 16, 0}, Case{0.25f, 1.0f, 1, 1},
+                        Case{1e6f, 1.0f, 256, 1}}) {  // a side is capped at 256 quads
     SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
     ChunkField field;
     TerrainChunk& chunk = field.MakeChunk(Vec3(0.0f), kSeed, c.width, c.height);
