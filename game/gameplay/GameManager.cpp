@@ -2,6 +2,9 @@
 
 #include <fmt/format.h>
 
+#include <cctype>
+#include <string>
+
 #include "engine/animation/AnimationPlayer.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
@@ -12,11 +15,13 @@
 #include "engine/core/Services.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
+#include "engine/input/KeyCodes.h"
 #include "engine/prefs/PrefStore.h"
 #include "engine/render/PostProcessVolume.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Text.h"
+#include "game/core/KeyManager.h"
 #include "game/core/SaveKeys.h"
 #include "game/flight/DroneController.h"
 #include "game/gameplay/HUDMessage.h"
@@ -308,14 +313,27 @@ void GameManager::ToggleCam() {
 
 void GameManager::Tutorial() { StartSequence("DoTutorial"); }
 
+std::string GameManager::TutorialLine(std::string_view what, std::string_view firstAction,
+                                      std::string_view secondAction) const {
+  // The keys the player has bound, so the lines stay true after rebinding (and roll and yaw are
+  // named by their own keys).
+  auto label = [this](std::string_view action) {
+    std::string name = KeyLabel(KeyManager::GetKey(prefs(), action));
+    for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return name;
+  };
+  if (secondAction.empty()) return fmt::format("{}: {}", what, label(firstAction));
+  return fmt::format("{}: {}/{}", what, label(firstAction), label(secondAction));
+}
+
 Sequence GameManager::DoTutorial() {
-  HUDMessage("THROTTLE: SPACE");
+  HUDMessage(TutorialLine("THROTTLE", "ThrustUp", ""));
   co_await WaitSeconds(3.0);
-  HUDMessage("PITCH: W/S");
+  HUDMessage(TutorialLine("PITCH", "PitchForward", "PitchBackward"));
   co_await WaitSeconds(3.0);
-  HUDMessage("ROLL: A/D");
+  HUDMessage(TutorialLine("ROLL", "RollLeft", "RollRight"));
   co_await WaitSeconds(3.0);
-  HUDMessage("YAW: Q/E");
+  HUDMessage(TutorialLine("YAW", "YawLeft", "YawRight"));
 }
 
 }  // namespace game

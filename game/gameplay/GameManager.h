@@ -12,6 +12,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -70,6 +71,8 @@ class GameManager : public engine::Behaviour {
   void ToggleCam();
   void Tutorial();
   engine::Sequence DoTutorial();
+  // "WHAT: KEY" or "WHAT: KEY/KEY" with the actions' bound keys, in capitals.
+  std::string TutorialLine(std::string_view what, std::string_view firstAction, std::string_view secondAction) const;
 
  private:
   std::int32_t SpawnCount() const { return static_cast<std::int32_t>(spawnLocs.size()); }

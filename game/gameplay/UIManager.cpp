@@ -43,6 +43,7 @@ REGISTER_BEHAVIOUR(UIManager)
     .Operation("TogglePause", static_cast<void (UIManager::*)(bool)>(&UIManager::TogglePause))
     .Operation("SetHelpPanel", &UIManager::SetHelpPanel)
     .Operation("SetPausePanel", &UIManager::SetPausePanel)
+    .Operation("PlayTutorial", &UIManager::PlayTutorial)
     .Operation("GameOver", &UIManager::GameOver)
     .Operation("Retry", &UIManager::Retry)
     .Operation("Quit", &UIManager::Quit)
@@ -140,6 +141,12 @@ void UIManager::SetHelpPanel() {
 void UIManager::SetPausePanel() {
   if (SceneObject* panel = PausePanel.get()) panel->SetActive(true);
   if (SceneObject* panel = HelpPanel.get()) panel->SetActive(false);
+}
+
+void UIManager::PlayTutorial() {
+  if (SceneObject* panel = HelpPanel.get()) panel->SetActive(false);
+  TogglePause(true);
+  if (GameManager* game = GameManager::Instance.get()) game->Tutorial();
 }
 
 void UIManager::GameOver() {

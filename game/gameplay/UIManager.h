@@ -49,6 +49,9 @@ class UIManager : public engine::Behaviour {
   void TogglePause(bool forceOff);
   void SetHelpPanel();
   void SetPausePanel();
+  // The help panel's "try it in flight": back to the game, and the game manager's tutorial lines
+  // on the HUD one after another.
+  void PlayTutorial();
   void GameOver();
   void Retry();
   void Quit();

@@ -257,9 +257,21 @@ TEST_F(GameManagerTest, TheTutorialShowsItsFourLinesThreeSecondsApart) {
   world.Run(0.2);
   EXPECT_EQ(Text("HUD Message"), "PITCH: W/S");
   world.Run(3.0);
-  EXPECT_EQ(Text("HUD Message"), "ROLL: A/D");
+  EXPECT_EQ(Text("HUD Message"), "ROLL: Q/E");
   world.Run(3.0);
-  EXPECT_EQ(Text("HUD Message"), "YAW: Q/E");
+  EXPECT_EQ(Text("HUD Message"), "YAW: A/D");
+}
+
+TEST_F(GameManagerTest, TheTutorialNamesTheKeysThePlayerBound) {
+  world.prefs().SetInt("CustomKeyRollLeft", 1);
+  world.prefs().SetInt("KeyRollLeft", 122);  // Z
+  world.prefs().SetInt("CustomKeyThrustUp", 1);
+  world.prefs().SetInt("KeyThrustUp", 306);  // LeftControl
+  Start(GameMode::FREE);
+  manager().Tutorial();
+  EXPECT_EQ(Text("HUD Message"), "THROTTLE: LEFTCONTROL");
+  world.Run(6.1);
+  EXPECT_EQ(Text("HUD Message"), "ROLL: Z/E");
 }
 
 TEST_F(GameManagerTest, AStoredGameTypeThatIsNoModeFliesFree) {

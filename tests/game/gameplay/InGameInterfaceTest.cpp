@@ -8,6 +8,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Text.h"
@@ -95,6 +96,20 @@ TEST_F(InGameInterface, HelpResumesTheGameAndBackShowsThePausePanelOverTheRunnin
   ui().TogglePause();
   EXPECT_TRUE(manager().Paused);
   EXPECT_FLOAT_EQ(TimeScale(), 0.0f);
+}
+
+TEST_F(InGameInterface, TryingTheControlsInFlightLeavesHelpForTheGameAndItsTutorialLines) {
+  Start(GameMode::CIRCUIT);
+  ui().TogglePause();
+  ui().SetHelpPanel();
+  world.Get<engine::Button>("Button Try In Flight").Click();
+  EXPECT_FALSE(Showing("Help Panel"));
+  EXPECT_FALSE(Showing("Pause Panel"));
+  EXPECT_FALSE(manager().Paused);
+  EXPECT_FLOAT_EQ(TimeScale(), 1.0f);
+  EXPECT_EQ(Text("HUD Message"), "THROTTLE: SPACE");
+  world.Run(3.1);
+  EXPECT_EQ(Text("HUD Message"), "PITCH: W/S");
 }
 
 TEST_F(InGameInterface, TheGameOverSummaryOfAFirstCircuitGame) {
