@@ -15,6 +15,8 @@
 #include "engine/input/Input.h"
 #include "engine/prefs/PrefStore.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/EventSystem.h"
@@ -85,6 +87,29 @@ namespace {
 
 // How much bigger than in flight the hangar shows a model.
 constexpr float kHangarScale = 10.0f;
+// How far from the turntable's axis a model may reach (world units), the arrows being beside it.
+constexpr float kHangarReach = 17.5f;
+
+// The farthest any drawn part of `model` reaches from its vertical axis.
+float HorizontalReach(const SceneObject& model) {
+  const Vec3 axis = model.transform().position();
+  float reach = 0.0f;
+  auto visit = [&](const SceneObject& o, auto& self) -> void {
+    if (const auto* holder = o.GetComponent<MeshHolder>(); holder && holder->mesh && !holder->mesh->bounds().empty) {
+      const Bounds& b = holder->mesh->bounds();
+      const Mat4 toWorld = o.transform().localToWorldMatrix();
+      for (int corner = 0; corner < 8; ++corner) {
+        const Vec3 local((corner & 1) ? b.max.x : b.min.x, (corner & 2) ? b.max.y : b.min.y,
+                         (corner & 4) ? b.max.z : b.min.z);
+        const Vec3 world = Vec3(toWorld * Vec4(local, 1.0f));
+        reach = std::max(reach, glm::length(Vec2(world.x - axis.x, world.z - axis.z)));
+      }
+    }
+    for (const SceneObject* child : o.children()) self(*child, self);
+  };
+  visit(model, visit);
+  return reach;
+}
 
 void SetText(const Ref<Text>& label, std::string text) {
   if (Text* t = label.get()) t->SetText(std::move(text));
@@ -228,6 +253,10 @@ void MainMenuManager::UpdateDrone() {
     if (model) {
       Transform& t = model->transform();
       t.SetLocalScale(t.localScale() * kHangarScale);
+      // The widest models are drawn a little smaller, so no rotor reaches past the browse arrows
+      // as the turntable turns.
+      const float reach = HorizontalReach(*model);
+      if (reach > kHangarReach) t.SetLocalScale(t.localScale() * (kHangarReach / reach));
       const Camera* camera = services().renderer ? services().renderer->mainCamera() : nullptr;
       if (camera) {
         const Vec3 eye = camera->transform().position();

@@ -75,6 +75,18 @@ TEST_F(Hangar, BrowsingWrapsBothWaysAndShowsEachModelInTurn) {
   EXPECT_EQ(Text("Label Start"), "UNLOCK");
 }
 
+TEST_F(Hangar, TheWidestModelsAreDrawnSmallerToStayBetweenTheArrows) {
+  Open();
+  // The Micro CX (0) fits at ten times its size; the Delivery (6), the widest, is scaled down from
+  // its template's 1.5 so that its rotors stay clear of the browse arrows.
+  EXPECT_NEAR(menu().shownModel()->transform().localScale().x, 30.0f, 1e-3f);
+  for (int i = 0; i < 6; ++i) menu().ClickedNextDrone();
+  ASSERT_EQ(menu().shownModel()->name(), "Delivery");
+  const float scale = menu().shownModel()->transform().localScale().x;
+  EXPECT_LT(scale, 15.0f * 0.8f);
+  EXPECT_GT(scale, 15.0f * 0.6f);
+}
+
 TEST_F(Hangar, TheStoredDroneIsShownFirstAndANumberOutsideTheCarouselFallsBackToTheFirst) {
   world.prefs().SetInt(keys::CurrentDrone, 6);
   Open();
