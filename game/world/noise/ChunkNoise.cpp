@@ -13,42 +13,47 @@ constexpr double kWorldScale = 0.0625;
 
 ChunkNoise::ChunkNoise(int seed) : SimplexNoiseA(seed) {}
 
-float ChunkNoise::GetValue2D(int wx, int wz, int octaves, float startFrequency,
-                             float startAmplitude) const {
+namespace {
+
+// The octave sum: each octave doubles the frequency and halves the amplitude; nothing is
+// normalised. `sample(frequency)` is one noise value at that frequency.
+template <class Sample>
+float OctaveSum(int octaves, float startFrequency, float startAmplitude, Sample sample) {
   if (octaves < 1) return 0.0f;
-  const double x = wx * kWorldScale;
-  const double z = wz * kWorldScale;
   double frequency = startFrequency;
   double amplitude = startAmplitude;
   double sum = 0.0;
-  const std::int32_t* perm = PermWrapped().data();
-  const std::uint8_t* mod12 = PermMod12().data();
   for (int octave = 0; octave < octaves; ++octave) {
-    sum += amplitude * simplex_kernels::Noise2D(perm, mod12, x * frequency, z * frequency);
+    sum += amplitude * sample(frequency);
     frequency = frequency + frequency;
     amplitude = amplitude * 0.5;
   }
   return static_cast<float>(sum);
 }
 
+}  // namespace
+
+float ChunkNoise::GetValue2D(int wx, int wz, int octaves, float startFrequency,
+                             float startAmplitude) const {
+  const double x = wx * kWorldScale;
+  const double z = wz * kWorldScale;
+  const std::int32_t* perm = PermWrapped().data();
+  const std::uint8_t* mod12 = PermMod12().data();
+  return OctaveSum(octaves, startFrequency, startAmplitude, [&](double f) {
+    return simplex_kernels::Noise2D(perm, mod12, x * f, z * f);
+  });
+}
+
 float ChunkNoise::GetValue3D(int wx, int wy, int wz, int octaves, float startFrequency,
                              float startAmplitude) const {
-  if (octaves < 1) return 0.0f;
   const double x = wx * kWorldScale;
   const double y = wy * kWorldScale;
   const double z = wz * kWorldScale;
-  double frequency = startFrequency;
-  double amplitude = startAmplitude;
-  double sum = 0.0;
   const std::int32_t* perm = PermWrapped().data();
   const std::uint8_t* mod12 = PermMod12().data();
-  for (int octave = 0; octave < octaves; ++octave) {
-    sum += amplitude *
-           simplex_kernels::Noise3D(perm, mod12, x * frequency, y * frequency, z * frequency);
-    frequency = frequency + frequency;
-    amplitude = amplitude * 0.5;
-  }
-  return static_cast<float>(sum);
+  return OctaveSum(octaves, startFrequency, startAmplitude, [&](double f) {
+    return simplex_kernels::Noise3D(perm, mod12, x * f, y * f, z * f);
+  });
 }
 
 void ChunkNoise::FillMap2D(FloatMap2D& map, int cx, int cz, int octaves, float startFrequency,
