@@ -225,22 +225,19 @@ void BulletWorld::CollectTriggerOverlaps() {
       }
     }
   }
-  for (const auto& [key, pair] : triggerPairs_) {
-    if (overlapping.count(key)) continue;
-    ContactEvent event;
-    event.type = ContactEvent::Type::TriggerExit;
-    event.first = pair.first;
-    event.second = pair.second;
-    events_.push_back(std::move(event));
-  }
-  for (const auto& [key, pair] : overlapping) {
-    if (triggerPairs_.count(key)) continue;
-    ContactEvent event;
-    event.type = ContactEvent::Type::TriggerEnter;
-    event.first = pair.first;
-    event.second = pair.second;
-    events_.push_back(std::move(event));
-  }
+  // Pairs in `from` but not in `other` have just left (or, the other way round, just entered).
+  auto emit = [this](const auto& from, const auto& other, ContactEvent::Type type) {
+    for (const auto& [key, pair] : from) {
+      if (other.count(key)) continue;
+      ContactEvent event;
+      event.type = type;
+      event.first = pair.first;
+      event.second = pair.second;
+      events_.push_back(std::move(event));
+    }
+  };
+  emit(triggerPairs_, overlapping, ContactEvent::Type::TriggerExit);
+  emit(overlapping, triggerPairs_, ContactEvent::Type::TriggerEnter);
   triggerPairs_ = std::move(overlapping);
 }
 

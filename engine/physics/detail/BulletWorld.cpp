@@ -206,13 +206,6 @@ ShapeKey BulletWorld::DesiredKey(const ColliderRecord& rec) const {
   return key;
 }
 
-void BulletWorld::BuildShapes() {
-  for (auto& c : colliders_) {
-    const ShapeKey key = DesiredKey(*c);
-    if (!c->built || *c->built != key) RebuildShape(*c, key);
-  }
-}
-
 void BulletWorld::RebuildShape(ColliderRecord& rec, const ShapeKey& key) {
   // Nothing may point at the old shape once it goes.
   if (rec.role == Role::BodyChild && rec.body) {
@@ -270,17 +263,23 @@ void BulletWorld::RebuildBody(BodyRecord& body) {
   body.needsRebuild = false;
 }
 
+AppliedBodySettings SettingsOf(const Rigidbody& r) {
+  AppliedBodySettings settings;
+  settings.mass = r.mass;
+  settings.useGravity = r.useGravity;
+  settings.isKinematic = r.isKinematic;
+  settings.continuousCollision = r.continuousCollision;
+  const bool freeze[6] = {r.freezePositionX, r.freezePositionY, r.freezePositionZ,
+                          r.freezeRotationX, r.freezeRotationY, r.freezeRotationZ};
+  std::copy(std::begin(freeze), std::end(freeze), settings.freeze);
+  return settings;
+}
+
 void BulletWorld::ApplySettings(BodyRecord& rec) {
   const Rigidbody& r = *rec.rigidbody;
   btRigidBody& body = *rec.body;
-  AppliedBodySettings applied;
-  applied.mass = r.mass;
-  applied.useGravity = r.useGravity;
-  applied.isKinematic = r.isKinematic;
-  applied.continuousCollision = r.continuousCollision;
-  const bool freeze[6] = {r.freezePositionX, r.freezePositionY, r.freezePositionZ,
-                          r.freezeRotationX, r.freezeRotationY, r.freezeRotationZ};
-  std::copy(std::begin(freeze), std::end(freeze), applied.freeze);
+  const AppliedBodySettings applied = SettingsOf(r);
+  const bool* freeze = applied.freeze;
 
   if (r.isKinematic) {
     body.setMassProps(0, btVector3(0, 0, 0));
@@ -368,15 +367,7 @@ void BulletWorld::SyncBody(BodyRecord& rec) {
   if (rec.needsRebuild) {
     RebuildBody(rec);
   } else {
-    AppliedBodySettings now;
-    now.mass = r.mass;
-    now.useGravity = r.useGravity;
-    now.isKinematic = r.isKinematic;
-    now.continuousCollision = r.continuousCollision;
-    const bool freeze[6] = {r.freezePositionX, r.freezePositionY, r.freezePositionZ,
-                            r.freezeRotationX, r.freezeRotationY, r.freezeRotationZ};
-    std::copy(std::begin(freeze), std::end(freeze), now.freeze);
-    if (!rec.applied || !(*rec.applied == now)) ApplySettings(rec);
+    if (!rec.applied || !(*rec.applied == SettingsOf(r))) ApplySettings(rec);
   }
   const std::uint64_t stamp = ChainStamp(r.object());
   if (!rec.synced || stamp != rec.writtenStamp) TakeTransform(rec, stamp);
@@ -491,9 +482,7 @@ void BulletWorld::WakeBodiesNear(const btCollisionObject& object) {
 
 void BulletWorld::Sync() {
   AssignOwners();
-  BuildShapes();
-  for (auto& b : bodies_) SyncBody(*b);
-  for (auto& c : colliders_) PlaceCollider(*c);
+  SyncLayers(kAllLayers);
   structureDirty_ = false;
 }
 
@@ -504,7 +493,11 @@ void BulletWorld::SyncFor(LayerMask layers) {
   }
   // Owners only change with the structure or a new parent; the next full Sync (every physics
   // step) takes up a new parent, and until then the collider is still tested where it stands.
-  // In the order of a full Sync: shapes, then bodies, then placements.
+  SyncLayers(layers);
+}
+
+void BulletWorld::SyncLayers(LayerMask layers) {
+  // Shapes, then bodies, then placements: a rebuilt shape takes its body out until it is rebuilt.
   auto seen = [layers](const ColliderRecord& rec) { return (layers & LayerBit(rec.collider->object().layer())) != 0; };
   for (auto& c : colliders_) {
     if (!seen(*c)) continue;

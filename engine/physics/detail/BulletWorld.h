@@ -90,6 +90,8 @@ struct AppliedBodySettings {
   bool freeze[6] = {};
   friend bool operator==(const AppliedBodySettings&, const AppliedBodySettings&) = default;
 };
+// What a rigid body's settings are now, to compare with what was last applied.
+AppliedBodySettings SettingsOf(const Rigidbody& r);
 
 struct BodyRecord {
   BulletWorld* world = nullptr;
@@ -190,7 +192,8 @@ class BulletWorld {
   void AssignOwners();
   BodyRecord* FindBody(const SceneObject& object) const;
   void Detach(ColliderRecord& rec);
-  void BuildShapes();
+  // Shapes, bodies and placements of the colliders on `layers` (every body).
+  void SyncLayers(LayerMask layers);
   void RebuildShape(ColliderRecord& rec, const ShapeKey& key);
   ShapeKey DesiredKey(const ColliderRecord& rec) const;
   std::unique_ptr<btCollisionShape> MakeShape(ColliderRecord& rec, const ShapeKey& key);

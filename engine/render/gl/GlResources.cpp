@@ -20,6 +20,14 @@ void SetAttribute(GLuint index, GLint size, GLenum type, GLboolean normalised, s
   glVertexAttribPointer(index, size, type, normalised, sizeof(GpuVertex), reinterpret_cast<const void*>(offset));
 }
 
+// The attributes of a GpuVertex, for the vertex buffer bound now (triangles and edges share it).
+void BindVertexLayout() {
+  SetAttribute(0, 3, GL_FLOAT, GL_FALSE, offsetof(GpuVertex, position));
+  SetAttribute(1, 3, GL_FLOAT, GL_FALSE, offsetof(GpuVertex, normal));
+  SetAttribute(2, 2, GL_FLOAT, GL_FALSE, offsetof(GpuVertex, uv));
+  SetAttribute(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, offsetof(GpuVertex, colour));
+}
+
 }  // namespace
 
 GlResources::GlResources() {
@@ -86,10 +94,7 @@ void GlResources::Upload(GpuMesh& gpu, const engine::Mesh& mesh) {
   glBindVertexArray(gpu.vao);
   glBindBuffer(GL_ARRAY_BUFFER, gpu.vertexBuffer);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertexScratch_.size()), vertexScratch_.data(), GL_STATIC_DRAW);
-  SetAttribute(0, 3, GL_FLOAT, GL_FALSE, offsetof(GpuVertex, position));
-  SetAttribute(1, 3, GL_FLOAT, GL_FALSE, offsetof(GpuVertex, normal));
-  SetAttribute(2, 2, GL_FLOAT, GL_FALSE, offsetof(GpuVertex, uv));
-  SetAttribute(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, offsetof(GpuVertex, colour));
+  BindVertexLayout();
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.indexBuffer);
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indexScratch_.size() * sizeof(std::uint32_t)),
                indexScratch_.data(), GL_STATIC_DRAW);
@@ -112,10 +117,7 @@ void GlResources::UploadLines(GpuMesh& gpu, const engine::Mesh& mesh) {
   }
   glBindVertexArray(gpu.lineVao);
   glBindBuffer(GL_ARRAY_BUFFER, gpu.vertexBuffer);
-  SetAttribute(0, 3, GL_FLOAT, GL_FALSE, offsetof(GpuVertex, position));
-  SetAttribute(1, 3, GL_FLOAT, GL_FALSE, offsetof(GpuVertex, normal));
-  SetAttribute(2, 2, GL_FLOAT, GL_FALSE, offsetof(GpuVertex, uv));
-  SetAttribute(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, offsetof(GpuVertex, colour));
+  BindVertexLayout();
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.lineBuffer);
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indexScratch_.size() * sizeof(std::uint32_t)),
                indexScratch_.data(), GL_STATIC_DRAW);
