@@ -1,5 +1,6 @@
 #include "game/core/SharedTypes.h"
 
+#include <cctype>
 #include <cstdlib>
 
 #include <fmt/format.h>
@@ -69,6 +70,11 @@ std::string FormatClock(std::int32_t seconds) {
   const std::int64_t s = seconds;
   const std::int64_t magnitude = s < 0 ? -s : s;
   return fmt::format("{}{}:{:02}", s < 0 ? "-" : "", magnitude / 60, magnitude % 60);
+}
+
+std::string UpperCase(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return text;
 }
 
 std::int32_t IntegerAverage(std::int32_t total, std::int32_t count) {

@@ -38,6 +38,9 @@ std::string_view GraphicsQualityName(GraphicsQuality quality);
 // 61 -> "1:01", 9 -> "0:09"). A negative count keeps its sign in front ("-0:05").
 std::string FormatClock(std::int32_t seconds);
 
+// The text in capitals (ASCII letters), as captions and HUD lines show key and level names.
+std::string UpperCase(std::string text);
+
 // An average as the player sees it: an integer division that truncates; 0 when count is 0.
 std::int32_t IntegerAverage(std::int32_t total, std::int32_t count);
 

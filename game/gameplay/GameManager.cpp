@@ -2,7 +2,6 @@
 
 #include <fmt/format.h>
 
-#include <cctype>
 #include <string>
 
 #include "engine/animation/AnimationPlayer.h"
@@ -317,11 +316,7 @@ std::string GameManager::TutorialLine(std::string_view what, std::string_view fi
                                       std::string_view secondAction) const {
   // The keys the player has bound, so the lines stay true after rebinding (and roll and yaw are
   // named by their own keys).
-  auto label = [this](std::string_view action) {
-    std::string name = KeyLabel(KeyManager::GetKey(prefs(), action));
-    for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return name;
-  };
+  auto label = [this](std::string_view action) { return UpperCase(KeyLabel(KeyManager::GetKey(prefs(), action))); };
   if (secondAction.empty()) return fmt::format("{}: {}", what, label(firstAction));
   return fmt::format("{}: {}/{}", what, label(firstAction), label(secondAction));
 }

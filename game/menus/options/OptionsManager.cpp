@@ -1,6 +1,5 @@
 #include "game/menus/options/OptionsManager.h"
 
-#include <cctype>
 #include <cmath>
 
 #include <fmt/format.h>
@@ -19,6 +18,7 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "game/core/SaveKeys.h"
+#include "game/core/SharedTypes.h"
 
 namespace game {
 
@@ -50,11 +50,6 @@ namespace {
 // What the volume slider shows until the player moves it.
 constexpr float kUnsetVolume = 0.5f;
 constexpr const char* kMixerParameter = "MasterVolume";
-
-std::string UpperCase(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return text;
-}
 }  // namespace
 
 float MasterVolumeDecibels(float value) {

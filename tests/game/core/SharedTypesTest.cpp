@@ -25,6 +25,13 @@ TEST(SharedTypes, AveragesTruncateAndADivisorOfZeroGivesZero) {
   EXPECT_EQ(IntegerAverage(-7, 2), -3);
 }
 
+TEST(SharedTypes, UpperCaseRaisesLettersOnly) {
+  EXPECT_EQ(UpperCase("LeftControl"), "LEFTCONTROL");
+  EXPECT_EQ(UpperCase("View: medium 2"), "VIEW: MEDIUM 2");
+  EXPECT_EQ(UpperCase(""), "");
+  EXPECT_EQ(UpperCase("\xc3\xa9"), "\xc3\xa9") << "bytes beyond ASCII stay as they are";
+}
+
 TEST(SharedTypes, EnumerationValuesAreTheStoredNumbers) {
   EXPECT_EQ(static_cast<int>(Drone::None), -1);
   EXPECT_EQ(static_cast<int>(Drone::Spectre), 7);
