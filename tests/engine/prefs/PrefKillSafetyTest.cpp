@@ -33,6 +33,16 @@ pid_t StartHelper(const std::filesystem::path& file) {
   return error == 0 ? pid : -1;
 }
 
+// Until the helper has saved once, a kill after a few milliseconds can land before it is even
+// running on a busy machine, and the test would prove nothing: the first kill waits for a file.
+bool WaitForFirstSave(const std::filesystem::path& file) {
+  for (int waited = 0; waited < 60000; ++waited) {
+    if (std::filesystem::exists(file)) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return false;
+}
+
 TEST(PrefKillSafety, FileIsAlwaysOneWholeSave) {
   ScratchFolder folder;
   const std::filesystem::path file = folder / "prefs.toml";
@@ -44,6 +54,9 @@ TEST(PrefKillSafety, FileIsAlwaysOneWholeSave) {
     SCOPED_TRACE("round " + std::to_string(round));
     const pid_t pid = StartHelper(file);
     ASSERT_GT(pid, 0);
+    if (lastA == -1) {
+      ASSERT_TRUE(WaitForFirstSave(file)) << "the helper saved nothing within a minute";
+    }
     std::this_thread::sleep_for(std::chrono::milliseconds(delayMs(random)));
     ASSERT_EQ(::kill(pid, SIGKILL), 0);
     int status = 0;
@@ -65,7 +78,7 @@ TEST(PrefKillSafety, FileIsAlwaysOneWholeSave) {
     ASSERT_GE(a, lastA) << "went backwards";
     lastA = a;
   }
-  EXPECT_GT(lastA, 0) << "the helper never got to save; the test proved nothing";
+  EXPECT_GT(lastA, 0) << "no save was read back; the test proved nothing";
 
   // Whatever temporary files the kills left are gone once a store opens the file again.
   PrefStore store;
