@@ -45,6 +45,9 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Open(const WindowOptions& options, std
   }
 #ifdef DRONE_SANITIZE_BUILD
   dlopen("/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", RTLD_NOW | RTLD_GLOBAL | RTLD_NODELETE);
+  // The offscreen driver's EGL, for the same reason: a program that closes its window before it
+  // draws (a window test) has it unloaded before the leak check.
+  dlopen("libEGL_mesa.so.0", RTLD_NOW | RTLD_GLOBAL | RTLD_NODELETE);
 #endif
   // Sound goes through OpenAL, not SDL; without this SDL probes ALSA and complains.
   SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
