@@ -33,7 +33,10 @@ std::string CommandLineHelp(const std::string& program, const std::vector<ExtraO
       "  --render            headless: draw every frame with the real renderer (in a hidden\n"
       "                      window; with no display, through the offscreen driver) so that\n"
       "                      scripts can take screenshots and --stats counts draw calls\n"
-      "  --window MODE       windowed, borderless or fullscreen (F11 or Alt+Enter cycles)\n"
+      "  --window MODE       windowed, borderless or fullscreen (F11 or Alt+Enter cycles);\n"
+      "                      without it, the mode the window was last left in\n"
+      "  --size WxH          the window's size in pixels (headless: the picture's size);\n"
+      "                      without it, the last size, fitted to the display\n"
       "  --vsync MODE        on, off or adaptive\n"
       "  --stats             print frame statistics at exit\n",
       program);
@@ -97,6 +100,15 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args, const s
         return fail(fmt::format("option --window: '{}' is not windowed, borderless or fullscreen", value));
       }
       options.windowMode = value;
+      options.windowModeGiven = true;
+    } else if (arg == "--size") {
+      if (!cursor.Value(arg, value)) return fail(cursor.error);
+      const std::optional<WindowSize> size = ParseWindowSize(value);
+      if (!size) {
+        return fail(fmt::format("option --size: '{}' is not WIDTHxHEIGHT in pixels (each 1 to {})", value,
+                                kLargestWindowSide));
+      }
+      options.windowSize = size;
     } else if (arg == "--vsync") {
       if (!cursor.Value(arg, value)) return fail(cursor.error);
       if (value != "on" && value != "off" && value != "adaptive") {

@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/app/WindowPlacement.h"
+
 namespace engine {
 
 // An option a program adds to the engine's own: `--name VALUE`, VALUE one of `choices` (any
@@ -26,6 +28,10 @@ struct CommandLine {
   bool stats = false;
   bool render = false;          // headless: draw with the real renderer (needs a display or EGL)
   std::string windowMode = "windowed";
+  bool windowModeGiven = false;  // else the mode the window was last left in
+  // --size WxH: the window's size in pixels (headless --render: the hidden window's, else the
+  // null renderer's screen); none: chosen for the display, or 1280 x 720 headless.
+  std::optional<WindowSize> windowSize;
   std::string vsync = "on";
   std::string scene;  // empty: the project's start scene
   std::optional<double> seconds;

@@ -37,7 +37,7 @@ double Percentile(std::vector<double> values, double p) {
 
 // --render: a hidden window with the real renderer. Without a display, SDL's offscreen driver
 // (EGL) draws the same pictures, so tests and tools need no X server.
-std::unique_ptr<SdlPlatform> OpenRenderWindow(std::string& error) {
+std::unique_ptr<SdlPlatform> OpenRenderWindow(WindowSize size, std::string& error) {
   const char* x11 = std::getenv("DISPLAY");
   const char* wayland = std::getenv("WAYLAND_DISPLAY");
   const char* driver = std::getenv("SDL_VIDEODRIVER");
@@ -46,6 +46,7 @@ std::unique_ptr<SdlPlatform> OpenRenderWindow(std::string& error) {
   }
   WindowOptions window;
   window.hidden = true;
+  window.size = size;
   window.vsync = VsyncMode::Off;
   return SdlPlatform::Open(window, error);
 }
@@ -56,7 +57,7 @@ int RunHeadless(const CommandLine& options, EngineOptions engineOptions) {
   std::unique_ptr<SdlPlatform> platform;  // outlives the engine: its renderer needs the context
   if (options.render) {
     std::string error;
-    platform = OpenRenderWindow(error);
+    platform = OpenRenderWindow(options.windowSize.value_or(kDefaultWindowSize), error);
     if (!platform) {
       std::fprintf(stderr, "--render: no window to draw in (%s)\n", error.c_str());
       return 2;
@@ -74,6 +75,10 @@ int RunHeadless(const CommandLine& options, EngineOptions engineOptions) {
       return 2;
     }
     engine.SetRenderer(std::move(renderer));
+    platform->FollowDrawableSize(engine.renderer());
+  } else if (options.windowSize) {
+    engine.renderer().SetScreenSize(Vec2(static_cast<float>(options.windowSize->width),
+                                         static_cast<float>(options.windowSize->height)));
   }
 
   std::optional<Script> script;
@@ -144,6 +149,7 @@ int RunHeadless(const CommandLine& options, EngineOptions engineOptions) {
     engine.RunFrame(dt);
     if (platform) {
       platform->DiscardEvents();
+      platform->FollowDrawableSize(engine.renderer());
       platform->SwapBuffers();
       drawCalls.push_back(engine.renderer().lastFrameStats().drawCalls);
       triangles.push_back(static_cast<double>(engine.renderer().lastFrameStats().triangles));

@@ -12,6 +12,7 @@
 
 #include "engine/app/Engine.h"
 #include "engine/app/SdlKeys.h"
+#include "engine/render/Renderer.h"
 
 namespace engine {
 
@@ -26,42 +27,15 @@ bool HasDisplay() {
 }
 
 // Where players may put extra gamepad mappings (SDL's game-controller database format).
-std::filesystem::path MappingsFile() {
-  const char* config = std::getenv("XDG_CONFIG_HOME");
-  std::filesystem::path base;
-  if (config && *config && std::filesystem::path(config).is_absolute()) {
-    base = config;
-  } else if (const char* home = std::getenv("HOME"); home && *home) {
-    base = std::filesystem::path(home) / ".config";
-  } else {
-    return {};
-  }
-  return base / "drone-game" / "gamecontrollerdb.txt";
-}
+std::filesystem::path MappingsFile() { return UserConfigFile("gamecontrollerdb.txt"); }
 
 }  // namespace
-
-std::optional<WindowMode> WindowModeFromName(std::string_view name) {
-  if (name == "windowed") return WindowMode::Windowed;
-  if (name == "borderless") return WindowMode::Borderless;
-  if (name == "fullscreen") return WindowMode::Fullscreen;
-  return std::nullopt;
-}
 
 std::optional<VsyncMode> VsyncModeFromName(std::string_view name) {
   if (name == "on") return VsyncMode::On;
   if (name == "off") return VsyncMode::Off;
   if (name == "adaptive") return VsyncMode::Adaptive;
   return std::nullopt;
-}
-
-std::string_view WindowModeName(WindowMode mode) {
-  switch (mode) {
-    case WindowMode::Windowed: return "windowed";
-    case WindowMode::Borderless: return "borderless";
-    case WindowMode::Fullscreen: return "fullscreen";
-  }
-  return "windowed";
 }
 
 std::unique_ptr<SdlPlatform> SdlPlatform::Open(const WindowOptions& options, std::string& error) {
@@ -71,6 +45,9 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Open(const WindowOptions& options, std
   }
 #ifdef DRONE_SANITIZE_BUILD
   dlopen("/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", RTLD_NOW | RTLD_GLOBAL | RTLD_NODELETE);
+  // The offscreen driver's EGL, for the same reason: a program that closes its window before it
+  // draws (a window test) has it unloaded before the leak check.
+  dlopen("libEGL_mesa.so.0", RTLD_NOW | RTLD_GLOBAL | RTLD_NODELETE);
 #endif
   // Sound goes through OpenAL, not SDL; without this SDL probes ALSA and complains.
   SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
@@ -88,8 +65,9 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Open(const WindowOptions& options, std
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (options.hidden) flags |= SDL_WINDOW_HIDDEN;
+  const WindowSize size = options.size.value_or(ChooseWindowSize(DisplayUsableSize(), options.remembered));
   SDL_Window* window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
-                                        SDL_WINDOWPOS_CENTERED, options.width, options.height, flags);
+                                        SDL_WINDOWPOS_CENTERED, size.width, size.height, flags);
   if (!window) {
     error = SDL_GetError();
     SDL_Quit();
@@ -105,6 +83,7 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Open(const WindowOptions& options, std
   std::unique_ptr<SdlPlatform> platform(new SdlPlatform());
   platform->window_ = window;
   platform->context_ = context;
+  platform->windowedSize_ = size;
   platform->SetVsync(options.vsync);
   platform->SetWindowMode(options.mode);
   return platform;
@@ -129,12 +108,44 @@ void SdlPlatform::SetVsync(VsyncMode mode) {
   SDL_GL_SetSwapInterval(interval);
 }
 
+WindowSize SdlPlatform::DisplayUsableSize() {
+  SDL_Rect area{};
+  if (SDL_GetDisplayUsableBounds(0, &area) != 0 && SDL_GetDisplayBounds(0, &area) != 0) return {};
+  return {area.w, area.h};
+}
+
 void SdlPlatform::SetWindowMode(WindowMode mode) {
+  if (mode_ == WindowMode::Windowed && mode != WindowMode::Windowed) windowedSize_ = windowSize();
   mode_ = mode;
   Uint32 flag = 0;
-  if (mode == WindowMode::Fullscreen) flag = SDL_WINDOW_FULLSCREEN;
+  if (mode == WindowMode::Fullscreen) {
+    // Real full screen at the desktop's own resolution: no mode switch, the picture stays sharp.
+    SDL_DisplayMode desktop{};
+    if (SDL_GetDesktopDisplayMode(SDL_GetWindowDisplayIndex(window_), &desktop) == 0) {
+      SDL_SetWindowDisplayMode(window_, &desktop);
+    }
+    flag = SDL_WINDOW_FULLSCREEN;
+  }
   if (mode == WindowMode::Borderless) flag = SDL_WINDOW_FULLSCREEN_DESKTOP;
   SDL_SetWindowFullscreen(window_, flag);
+  if (mode == WindowMode::Windowed) {
+    // Without a window manager the window keeps its full-screen size: give it back its own.
+    SDL_SetWindowSize(window_, windowedSize_.width, windowedSize_.height);
+    SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+  }
+}
+
+WindowSize SdlPlatform::windowSize() const {
+  WindowSize size;
+  SDL_GetWindowSize(window_, &size.width, &size.height);
+  return size;
+}
+
+void SdlPlatform::FollowDrawableSize(Renderer& renderer) const {
+  const Vec2 drawable = drawableSize();
+  if (drawable.x >= 1.0f && drawable.y >= 1.0f && drawable != renderer.screenSize()) {
+    renderer.SetScreenSize(drawable);
+  }
 }
 
 void SdlPlatform::CycleWindowMode() {
@@ -231,6 +242,7 @@ bool SdlPlatform::PumpEvents(Engine& engine) {
   SDL_Event event;
   while (SDL_PollEvent(&event)) HandleEvent(event, engine);
   padAxes_.Publish(engine.input());
+  FollowDrawableSize(engine.renderer());
   return !quit_;
 }
 
@@ -310,7 +322,12 @@ void SdlPlatform::HandleEvent(const SDL_Event& event, Engine& engine) {
       switch (event.window.event) {
         case SDL_WINDOWEVENT_FOCUS_GAINED: engine.SetFocus(true); break;
         case SDL_WINDOWEVENT_FOCUS_LOST: engine.SetFocus(false); break;
-        case SDL_WINDOWEVENT_SIZE_CHANGED: engine.renderer().SetScreenSize(drawableSize()); break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+          if (mode_ == WindowMode::Windowed && !(SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN)) {
+            windowedSize_ = windowSize();
+          }
+          FollowDrawableSize(engine.renderer());
+          break;
         default: break;
       }
       break;

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "engine/app/GamepadInput.h"
+#include "engine/app/WindowPlacement.h"
 #include "engine/core/Maths.h"
 
 struct SDL_Window;
@@ -18,18 +19,18 @@ union SDL_Event;
 namespace engine {
 
 class Engine;
+class Renderer;
 
-enum class WindowMode { Windowed, Borderless, Fullscreen };
 enum class VsyncMode { On, Off, Adaptive };
 
-std::optional<WindowMode> WindowModeFromName(std::string_view name);
 std::optional<VsyncMode> VsyncModeFromName(std::string_view name);
-std::string_view WindowModeName(WindowMode mode);
 
 struct WindowOptions {
   std::string title = "Drone Game";
-  int width = 1280;
-  int height = 720;
+  // The windowed size: as given, else the remembered one fitted to the display, else one chosen
+  // for the display (ChooseWindowSize).
+  std::optional<WindowSize> size;
+  std::optional<WindowSize> remembered;
   WindowMode mode = WindowMode::Windowed;
   VsyncMode vsync = VsyncMode::On;
   bool hidden = false;  // headless --render runs draw into a window nobody sees
@@ -44,13 +45,25 @@ class SdlPlatform {
   SdlPlatform(const SdlPlatform&) = delete;
   SdlPlatform& operator=(const SdlPlatform&) = delete;
 
-  // Moves every pending event into the engine's input; false once the window was closed.
+  // The usable area of the display the window would open on (nothing known: 0 x 0). Needs SDL's
+  // video started, so call it on an open platform or through DisplayUsableSize().
+  static WindowSize DisplayUsableSize();
+
+  // Moves every pending event into the engine's input and makes the renderer follow the
+  // drawable size; false once the window was closed.
   bool PumpEvents(Engine& engine);
   // Headless runs take input from their script only: device events are dropped.
   void DiscardEvents();
   void SwapBuffers();
   // Drawable size in pixels.
   Vec2 drawableSize() const;
+  // Gives the renderer the drawable size when it differs. Mode changes without a window manager
+  // (and some with one) send no resize event, so this is checked every frame, not only on events.
+  void FollowDrawableSize(Renderer& renderer) const;
+  // The window's size in screen coordinates.
+  WindowSize windowSize() const;
+  // What to remember: the last windowed size (kept while full screen) and the mode.
+  WindowSettings settings() const { return WindowSettings{windowedSize_, mode_}; }
 
   void SetWindowMode(WindowMode mode);
   WindowMode windowMode() const { return mode_; }
@@ -74,6 +87,7 @@ class SdlPlatform {
   SDL_Window* window_ = nullptr;
   void* context_ = nullptr;
   WindowMode mode_ = WindowMode::Windowed;
+  WindowSize windowedSize_ = kDefaultWindowSize;
   VsyncMode vsync_ = VsyncMode::On;
   std::map<std::int32_t, void*> pads_;  // SDL_GameController* by joystick instance id
   GamepadAxes padAxes_;

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include <SDL.h>
@@ -13,8 +14,18 @@
 namespace engine {
 
 int RunWindowed(const CommandLine& options, EngineOptions engineOptions) {
+  // The size and mode the window was last left in, unless the command line says otherwise.
+  const std::filesystem::path settingsFile = UserConfigFile("window.toml");
+  std::string problem;
+  const std::optional<WindowSettings> remembered =
+      settingsFile.empty() ? std::nullopt : ReadWindowSettings(settingsFile, problem);
+  if (!problem.empty()) std::fprintf(stderr, "%s (the window opens at a size of its own)\n", problem.c_str());
   WindowOptions window;
-  window.mode = WindowModeFromName(options.windowMode).value_or(WindowMode::Windowed);
+  window.size = options.windowSize;
+  if (remembered) window.remembered = remembered->size;
+  window.mode = options.windowModeGiven || !remembered
+                    ? WindowModeFromName(options.windowMode).value_or(WindowMode::Windowed)
+                    : remembered->mode;
   window.vsync = VsyncModeFromName(options.vsync).value_or(VsyncMode::On);
   std::string error;
   // Declared first: the renderer inside the engine frees GPU objects while the context lives.
@@ -57,6 +68,9 @@ int RunWindowed(const CommandLine& options, EngineOptions engineOptions) {
     engine.RunFrame(std::chrono::duration<double>(now - last).count());
     last = now;
     platform->SwapBuffers();
+  }
+  if (!settingsFile.empty() && !WriteWindowSettings(settingsFile, platform->settings(), problem)) {
+    engine.log().Warning(problem);
   }
   return 0;
 }

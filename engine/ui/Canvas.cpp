@@ -17,8 +17,11 @@
 
 namespace engine {
 
+REGISTER_ENUM(CanvasScaleMode, {"Expand", CanvasScaleMode::Expand}, {"Blend", CanvasScaleMode::Blend});
+
 REGISTER_COMPONENT(Canvas)
     .Setting("referenceResolution", &Canvas::referenceResolution)
+    .Setting("scaleMode", &Canvas::scaleMode)
     .Setting("match", &Canvas::match)
     .Setting("sortOrder", &Canvas::order);
 
@@ -30,6 +33,16 @@ float Canvas::ScaleFactorFor(Vec2 screenSize, Vec2 referenceResolution, float ma
   const float byWidth = std::log2(screenSize.x / referenceResolution.x);
   const float byHeight = std::log2(screenSize.y / referenceResolution.y);
   return std::exp2(byWidth + (byHeight - byWidth) * std::clamp(match, 0.0f, 1.0f));
+}
+
+float Canvas::ScaleFactorFor(Vec2 screenSize, Vec2 referenceResolution, CanvasScaleMode mode,
+                             float match) {
+  if (mode == CanvasScaleMode::Blend) return ScaleFactorFor(screenSize, referenceResolution, match);
+  if (referenceResolution.x <= 0.0f || referenceResolution.y <= 0.0f || screenSize.x <= 0.0f ||
+      screenSize.y <= 0.0f) {
+    return 1.0f;
+  }
+  return std::min(screenSize.x / referenceResolution.x, screenSize.y / referenceResolution.y);
 }
 
 Vec2 Canvas::size() const { return screen_ / scale_; }
@@ -44,7 +57,7 @@ bool Canvas::Refresh() { return Refresh(CurrentScreenSize()); }
 bool Canvas::Refresh(Vec2 screenSize) {
   if (screenSize == screen_ && scale_ > 0.0f) return false;
   screen_ = screenSize;
-  scale_ = ScaleFactorFor(screenSize, referenceResolution, match);
+  scale_ = ScaleFactorFor(screenSize, referenceResolution, scaleMode, match);
   PlaceTransform();
   LayOutAll();
   return true;

@@ -4,9 +4,13 @@
 // scale equal to the scale factor, so the world positions of the objects below it are screen
 // pixels while their local positions and sizes are in reference units (1280 x 720 by default).
 //
-// The scale factor blends between fitting the width and fitting the height: with `match` 0 it
-// is screenWidth / referenceWidth, with 1 screenHeight / referenceHeight, and in between the
-// two are blended on a logarithmic scale (0.5 is their geometric mean).
+// The scale factor, with `scaleMode` Expand (the default), is the smaller of screenWidth /
+// referenceWidth and screenHeight / referenceHeight: the whole reference rect always fits, and
+// a screen wider or taller than it gives the canvas more room on that axis only, so a layout
+// that holds at the reference holds at any aspect (4:3 to 21:9) and any size. With Blend it
+// blends between fitting the width and fitting the height: with `match` 0 it is screenWidth /
+// referenceWidth, with 1 screenHeight / referenceHeight, and in between the two are blended on
+// a logarithmic scale (0.5 is their geometric mean).
 //
 // Layout runs when the canvas comes to life and whenever the screen size changes: each
 // RectLayout below it then gets the local position its anchors give. Between those times
@@ -29,14 +33,19 @@ class Font;
 class Renderer;
 class SceneObject;
 
+enum class CanvasScaleMode { Expand, Blend };
+
 class Canvas : public Component, public Overlay {
  public:
   Vec2 referenceResolution{1280.0f, 720.0f};
-  float match = 0.5f;  // 0: scale with the width, 1: with the height
+  CanvasScaleMode scaleMode = CanvasScaleMode::Expand;
+  float match = 0.5f;  // Blend only. 0: scale with the width, 1: with the height
   int order = 0;       // the "sortOrder" setting: higher canvases draw on top and take pointers first
 
   // The scale factor for a screen of that many pixels.
   static float ScaleFactorFor(Vec2 screenSize, Vec2 referenceResolution, float match);
+  static float ScaleFactorFor(Vec2 screenSize, Vec2 referenceResolution, CanvasScaleMode mode,
+                              float match);
 
   float scaleFactor() const { return scale_; }
   // The canvas in reference units (the screen divided by the scale factor).

@@ -2,7 +2,9 @@
 // Slides a menu panel into place: when the panel first becomes active it jumps to its place
 // plus (OffsetX, OffsetY) and eases back towards it every frame, faster while far away, until
 // it is within 5 units. It is not snapped onto the target at the end. Hiding the panel halts
-// the slide; Reset (or Go, to carry on from where it is) starts it again.
+// the slide; Reset (or Go, to carry on from where it is) starts it again. A panel with a
+// RectLayout heads for where its anchors put it at each step, so a resized window moves the
+// goal with it.
 
 #include "engine/core/Component.h"
 #include "engine/core/Maths.h"
@@ -28,6 +30,11 @@ class PanelAnimator : public engine::Behaviour {
   // Starts (or restarts) the slide from where the panel is now.
   void Go();
   engine::Sequence Animate();
+
+ private:
+  // Where the panel belongs now (world): its anchors' place when it has a RectLayout, else the
+  // position it came to life at.
+  engine::Vec3 PlaceNow() const;
 };
 
 }  // namespace game

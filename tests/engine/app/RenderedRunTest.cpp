@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <memory>
 
+#include <fmt/format.h>
+
 #include "tests/support/PngPicture.h"
 #include "tests/support/RunProgram.h"
 
@@ -35,12 +37,14 @@ class RenderedRun : public testing::Test {
   void TearDown() override { std::filesystem::remove_all(dir_); }
 
   // The Picture fixture drawn and captured; `launcher` runs the program (e.g. under Xvfb).
-  ProgramResult Capture(const std::vector<std::string>& launcher, const std::string& png) {
+  ProgramResult Capture(const std::vector<std::string>& launcher, const std::string& png,
+                        const std::vector<std::string>& extra = {}) {
     const std::string script = dir_ + "/shot.txt";
     testing_support::WriteFile(script, "at 0.1 screenshot " + png + "\nat 0.2 quit\n");
     std::vector<std::string> args(launcher.begin() + 1, launcher.end());
     args.insert(args.end(), {DRONE_FIXTURE_RUNNER, "--headless", "--render", "--scene", "Picture",
                              "--script", script, "--prefs", dir_ + "/prefs.toml", "--stats"});
+    args.insert(args.end(), extra.begin(), extra.end());
     return RunProgram(launcher.front(), args);
   }
 
@@ -80,6 +84,27 @@ TEST_F(RenderedRun, WithoutADisplayItDrawsTheSamePictureOffscreen) {
   auto r = Capture({"/usr/bin/env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u", "SDL_VIDEODRIVER"}, png);
   ASSERT_EQ(r.exitCode, 0) << r.err << r.out;
   CheckPicture(png);
+}
+
+TEST_F(RenderedRun, SizeSetsThePicturesPixelsAndTheViewFollows) {
+  const struct {
+    int width, height;
+  } sizes[] = {{800, 600}, {1600, 680}};
+  for (const auto& size : sizes) {
+    const std::string png = dir_ + fmt::format("/size-{}x{}.png", size.width, size.height);
+    auto r = Capture({"/usr/bin/env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u", "SDL_VIDEODRIVER"}, png,
+                     {"--size", fmt::format("{}x{}", size.width, size.height)});
+    ASSERT_EQ(r.exitCode, 0) << r.err << r.out;
+    const auto p = LoadPng(png);
+    ASSERT_TRUE(p.pixels) << "no PNG at " << png;
+    EXPECT_EQ(p.width, size.width);
+    EXPECT_EQ(p.height, size.height);
+    // The whole picture is drawn, centred: the block in the middle, sky in both top corners.
+    const std::array<int, 3> fog = {179, 204, 230};
+    EXPECT_TRUE(Near(p.At(size.width / 2, size.height / 2 - 10), {255, 0, 0}, 8)) << size.width;
+    EXPECT_TRUE(Near(p.At(10, 10), fog, 6)) << size.width;
+    EXPECT_TRUE(Near(p.At(size.width - 10, 10), fog, 6)) << size.width;
+  }
 }
 
 TEST_F(RenderedRun, ScreenshotsNeedTheRenderer) {

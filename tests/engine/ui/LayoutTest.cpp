@@ -56,6 +56,41 @@ INSTANTIATE_TEST_SUITE_P(
                       ScaleCase{{1280, 1440}, 0.25f, std::pow(2.0f, 0.25f)},
                       ScaleCase{{640, 360}, 0.5f, 0.5f}));
 
+struct ExpandCase {
+  Vec2 screen;
+  float expected;
+  Vec2 canvas;  // reference units
+};
+
+class CanvasExpandTest : public ::testing::TestWithParam<ExpandCase> {};
+
+TEST_P(CanvasExpandTest, TheWholeReferenceFitsAndTheSpareRoomGoesToTheLongerAxis) {
+  const ExpandCase c = GetParam();
+  UiWorld w;
+  w.renderer.SetScreenSize(c.screen);
+  w.Load(UiObject("Canvas", "", "[[object.component]]\ntype = \"Canvas\"\n"));  // the default mode
+  w.Frame();
+  const Canvas& canvas = w.Get<Canvas>("Canvas");
+  EXPECT_EQ(canvas.scaleMode, CanvasScaleMode::Expand);
+  EXPECT_NEAR(canvas.scaleFactor(), c.expected, 1e-5f);
+  ExpectNear(canvas.size(), c.canvas, fmt::format("canvas at {}x{}", c.screen.x, c.screen.y));
+  EXPECT_GE(canvas.size().x, 1280.0f - kTolerance);
+  EXPECT_GE(canvas.size().y, 720.0f - kTolerance);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, CanvasExpandTest,
+    ::testing::Values(ExpandCase{{1280, 720}, 1.0f, {1280, 720}},
+                      ExpandCase{{800, 600}, 0.625f, {1280, 960}},       // 4:3, small
+                      ExpandCase{{1024, 768}, 0.8f, {1280, 960}},        // 4:3
+                      ExpandCase{{1366, 768}, 768.0f / 720.0f, {1366 * 720.0f / 768.0f, 720}},  // a hair wider
+                      ExpandCase{{2560, 1080}, 1.5f, {2560.0f / 1.5f, 720}},  // 21:9
+                      ExpandCase{{3840, 2160}, 3.0f, {1280, 720}},
+                      ExpandCase{{720, 1280}, 0.5625f, {1280, 1280 / 0.5625f}}),  // portrait
+    [](const ::testing::TestParamInfo<ExpandCase>& c) {
+      return fmt::format("{}x{}", c.param.screen.x, c.param.screen.y);
+    });
+
 std::string CornerScene(std::string_view anchors) {
   return CanvasAndEventSystem() +
          UiObject("Corner", "Canvas",

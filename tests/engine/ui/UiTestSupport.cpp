@@ -110,7 +110,7 @@ std::string UiObject(std::string_view name, std::string_view parent, std::string
 
 std::string CanvasAndEventSystem(float match, std::string_view eventSystemBody) {
   return UiObject("Canvas", "",
-                  fmt::format("[[object.component]]\ntype = \"Canvas\"\nmatch = {}\n", match)) +
+                  fmt::format("[[object.component]]\ntype = \"Canvas\"\nscaleMode = \"Blend\"\nmatch = {}\n", match)) +
          UiObject("Event System", "",
                   std::string("[[object.component]]\ntype = \"EventSystem\"\n") +
                       std::string(eventSystemBody));

@@ -94,7 +94,8 @@ class SelectOnHover : public Behaviour, public PointerEnterListener, public Dese
 
 // A scene object for a UI scene: `body` holds its [[object.component]] tables.
 std::string UiObject(std::string_view name, std::string_view parent, std::string_view body);
-// A canvas named "Canvas" with the reference resolution 1280 x 720 and an event system.
+// A canvas named "Canvas" with the reference resolution 1280 x 720, scaled by blending with
+// `match`, and an event system.
 std::string CanvasAndEventSystem(float match = 0.5f, std::string_view eventSystemBody = "");
 
 }  // namespace engine::test
