@@ -37,6 +37,7 @@ void BulletWorld::Step(float seconds) {
   if (!(seconds > 0.0f)) return;
   PrepareBodies(seconds);
   world_.stepSimulation(seconds, 0);  // exactly one step of that length
+  SweepFastBodies();
   WriteBack();
   FollowBodies();
   world_.updateAabbs();
@@ -78,6 +79,7 @@ void BulletWorld::PrepareBodies(float seconds) {
     }
     rec.movePosition.reset();
     rec.moveRotation.reset();
+    rec.poseBeforeStep = body.getWorldTransform();
   }
 }
 

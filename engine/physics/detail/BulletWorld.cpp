@@ -311,16 +311,17 @@ void BulletWorld::ApplySettings(BodyRecord& rec) {
     body.setFlags(body.getFlags() | BT_DISABLE_WORLD_GRAVITY);
     body.setGravity(btVector3(0, 0, 0));
   }
+  // Bullet's own swept test only serves single convex shapes, never our compounds; the step
+  // sweeps the body's shapes itself (BulletSweep.cpp) once it moves more than a quarter of its
+  // thinnest extent in one step.
+  body.setCcdMotionThreshold(0);
+  body.setCcdSweptSphereRadius(0);
+  rec.sweepThreshold = 0;
   if (r.continuousCollision && rec.compound->getNumChildShapes() > 0) {
     btVector3 lo, hi;
     rec.compound->getAabb(btTransform::getIdentity(), lo, hi);
     const btVector3 extent = (hi - lo) * 0.5f;
-    const btScalar smallest = std::max<btScalar>(extent[extent.minAxis()], 0.01f);
-    body.setCcdMotionThreshold(smallest * 0.5f);
-    body.setCcdSweptSphereRadius(smallest * 0.8f);
-  } else {
-    body.setCcdMotionThreshold(0);
-    body.setCcdSweptSphereRadius(0);
+    rec.sweepThreshold = std::max<btScalar>(extent[extent.minAxis()], 0.01f) * 0.5f;
   }
   rec.applied = applied;
 }

@@ -115,6 +115,9 @@ struct BodyRecord {
   std::optional<Quat> moveRotation;
   bool movedPosition = false, movedRotation = false;  // by the step, to be written back
   btVector3 velocityBeforeStep{0, 0, 0};
+  // Continuous collision: a step that moves the body further than this is swept (0: never).
+  btScalar sweepThreshold = 0;
+  btTransform poseBeforeStep = btTransform::getIdentity();
 
   // The last two simulated poses, for drawing between steps.
   bool hasPoses = false;
@@ -211,6 +214,9 @@ class BulletWorld {
 
   // Stepping and contacts.
   void PrepareBodies(float seconds);
+  // Bodies with continuous collision that moved far in the step: each of their shapes is swept
+  // from the pose before the step, and the body is stopped where the first one meets something.
+  void SweepFastBodies();
   void WriteBack();
   void FollowBodies();
   void CollectCollisions();
