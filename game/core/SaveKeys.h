@@ -47,6 +47,9 @@ inline constexpr std::string_view MasterVolume = "MasterVolume";
 // float: degrees added to each flight camera's field of view.
 inline constexpr std::string_view CustomFOVChase = "CustomFOVChase";
 inline constexpr std::string_view CustomFOVFPV = "CustomFOVFPV";
+// int: when the on-screen flight controls show: 0 automatic (touch shows them, keys and
+// gamepads hide them), 1 always, 2 never.
+inline constexpr std::string_view TouchControls = "TouchControls";
 // int, + action name: non-zero once the action has a stored binding; "Key" + action holds it.
 inline constexpr std::string_view CustomKey = "CustomKey";
 inline constexpr std::string_view Key = "Key";

@@ -172,8 +172,11 @@ void DroneController::ToggleHover() {
 void DroneController::OnFrame() {
   if (Dead) return;
   const Input& in = input();
+  // A hidden joystick feeds nothing, whatever value it was left holding.
   const OnScreenJoystick* left = leftJoystick.get();
   const OnScreenJoystick* right = rightJoystick.get();
+  if (left && !left->isActiveAndEnabled()) left = nullptr;
+  if (right && !right->isActiveAndEnabled()) right = nullptr;
   const float leftH = left ? left->Horizontal() : 0.0f, leftV = left ? left->Vertical() : 0.0f;
   const float rightH = right ? right->Horizontal() : 0.0f, rightV = right ? right->Vertical() : 0.0f;
 

@@ -19,6 +19,7 @@
 #include "engine/ui/Text.h"
 #include "game/core/SaveKeys.h"
 #include "game/core/SharedTypes.h"
+#include "game/gameplay/TouchControls.h"
 
 namespace game {
 
@@ -34,6 +35,7 @@ REGISTER_BEHAVIOUR(OptionsManager)
     .Setting("labelVolume", &OptionsManager::labelVolume)
     .Setting("labelFOVChase", &OptionsManager::labelFOVChase)
     .Setting("labelFOVFPV", &OptionsManager::labelFOVFPV)
+    .Setting("labelTouchControls", &OptionsManager::labelTouchControls)
     .Field("currentQuality", &OptionsManager::currentQuality)
     .Operation("UpdateOptions", &OptionsManager::UpdateOptions)
     .Operation("UpdateQuality", &OptionsManager::UpdateQuality)
@@ -44,7 +46,8 @@ REGISTER_BEHAVIOUR(OptionsManager)
     .Operation("SetMasterVoume", &OptionsManager::SetMasterVoume)
     .Operation("UpdateFOVSliders", &OptionsManager::UpdateFOVSliders)
     .Operation("SliderFOVChaseChanged", &OptionsManager::SliderFOVChaseChanged)
-    .Operation("SliderFOVFPVChanged", &OptionsManager::SliderFOVFPVChanged);
+    .Operation("SliderFOVFPVChanged", &OptionsManager::SliderFOVFPVChanged)
+    .Operation("ClickedTouchControls", &OptionsManager::ClickedTouchControls);
 
 namespace {
 // What the volume slider shows until the player moves it.
@@ -83,6 +86,7 @@ void OptionsManager::OnStart() {
   }
   if (const Renderer* renderer = services().renderer) ShowQualityLevel(renderer->qualityLevel());
   ShowGraphicsQuality();
+  ShowTouchControls();
 }
 
 void OptionsManager::UpdateOptions() {
@@ -161,6 +165,12 @@ void OptionsManager::SliderFOVFPVChanged(float value) {
   if (labelFOVFPV) labelFOVFPV->SetText(FieldOfViewCaption(value));
 }
 
+void OptionsManager::ClickedTouchControls() {
+  const TouchControlsMode now = TouchControlsFromStored(prefs().GetInt(keys::TouchControls));
+  prefs().SetInt(keys::TouchControls, static_cast<std::int32_t>(NextTouchControls(now)));
+  ShowTouchControls();
+}
+
 namespace {
 template <class T>
 void FindByName(const Component& self, Ref<T>& field, std::string_view name) {
@@ -178,6 +188,7 @@ void OptionsManager::FindMissingControls() {
   FindByName(*this, sliderFOVFPV, "FOV FPV Slider");
   FindByName(*this, labelFOVChase, "FOV Chase Value");
   FindByName(*this, labelFOVFPV, "FOV FPV Value");
+  FindByName(*this, labelTouchControls, "Options Touch Label");
 }
 
 AudioMixer* OptionsManager::ResolveMixer() {
@@ -199,6 +210,12 @@ void OptionsManager::ShowGraphicsQuality() {
   if (labelGraphicsQuality) {
     labelGraphicsQuality->SetText(ViewDistanceCaption(prefs().GetInt(keys::GraphicsQuality)));
   }
+}
+
+void OptionsManager::ShowTouchControls() {
+  if (!labelTouchControls) return;
+  const TouchControlsMode mode = TouchControlsFromStored(prefs().GetInt(keys::TouchControls));
+  labelTouchControls->SetText(TouchControlsCaption(mode));
 }
 
 void OptionsManager::ShowVolume(float value) {

@@ -3,7 +3,8 @@
 // quality level (stored under "QualityLevel" once "CustomQuality" is 1), a second three-step
 // quality that the flight cameras turn into their view distance ("GraphicsQuality"), the master
 // volume (the slider's 0..1 value under "MasterVolume", the mixer's "MasterVolume" in decibels)
-// and the two cameras' field-of-view offsets ("CustomFOVChase", "CustomFOVFPV"). Every choice
+// the two cameras' field-of-view offsets ("CustomFOVChase", "CustomFOVFPV") and when the
+// on-screen flight controls show ("TouchControls": automatic, always, never). Every choice
 // goes to the preference store at once; the stored quality level and volume are applied each
 // time the menu scene starts, and the main menu's panel switches refresh the controls.
 
@@ -54,6 +55,7 @@ class OptionsManager : public engine::Behaviour {
   engine::Ref<engine::Text> labelVolume;
   engine::Ref<engine::Text> labelFOVChase;
   engine::Ref<engine::Text> labelFOVFPV;
+  engine::Ref<engine::Text> labelTouchControls;
 
   void OnStart() override;
 
@@ -74,6 +76,8 @@ class OptionsManager : public engine::Behaviour {
   void UpdateFOVSliders();
   void SliderFOVChaseChanged(float value);
   void SliderFOVFPVChanged(float value);
+  // Steps the touch-controls choice on (automatic, always, never, ...) and stores it.
+  void ClickedTouchControls();
 
  private:
   void FindMissingControls();
@@ -81,6 +85,7 @@ class OptionsManager : public engine::Behaviour {
   void ShowQualityLevel(int level);
   void ShowGraphicsQuality();
   void ShowVolume(float value);
+  void ShowTouchControls();
 };
 
 }  // namespace game

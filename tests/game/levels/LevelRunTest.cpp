@@ -1,7 +1,7 @@
 // Whole games in every level, through the game binary and its runner: free flight stores only
 // the game count, a circuit left alone runs out after five minutes and stores its results, a
-// time trial flown goal by goal ends with a best time; and a picture of each level with its
-// first goal and the HUD.
+// time trial flown goal by goal ends with a best time; the touch controls follow the runner's
+// joystick and keys; and a picture of each level with its first goal and the HUD.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -82,6 +82,26 @@ TEST_P(LevelRun, ATimeTrialFlownGoalByGoalEndsWithABestTime) {
               ElementsAre("pref Credits int " + std::to_string(goals * 25 / 6), "pref GameType int 3",
                           "pref HighScore3 int " + seconds, "pref NumGames3 int 1", "pref NumGamesAll int 1",
                           "pref TotalScore3 int " + seconds));
+}
+
+TEST_P(LevelRun, TheTouchControlsAppearForTheRunnersJoystickAndGoForAKeyOrTheStoredNever) {
+  auto r = Play("circuit",
+                "at 0.5 print \"Touch Controls\"\n"
+                "at 1 joystick \"Left Joystick\" 0 0.5\n"
+                "at 1.2 print \"Touch Controls\"\n"
+                "at 1.2 print \"Left Joystick\"\n"
+                "at 1.5 key down W\n"
+                "at 1.7 print \"Touch Controls\"\n"
+                "at 2 pref set TouchControls int 2\n"
+                "at 2.2 joystick \"Left Joystick\" 1 0\n"
+                "at 2.5 print \"Touch Controls\"\n"
+                "at 2.5 quit\n");
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  std::vector<std::string> active;
+  for (const std::string& line : r.Lines("object ")) active.push_back(line.substr(0, line.find(" pos=")));
+  EXPECT_THAT(active, ElementsAre("object Touch Controls active=0", "object Touch Controls active=1",
+                                  "object Left Joystick active=1", "object Touch Controls active=0",
+                                  "object Touch Controls active=0"));
 }
 
 TEST_P(LevelRun, APictureShowsTheLevelItsFirstGoalAndTheHud) {

@@ -1,5 +1,5 @@
 // The options: the master-volume rule, the quality level and the view distance, the field-of-view
-// offsets, all stored and brought back on the next start (by the options in the menu and by the
+// offsets, when the touch controls show, all stored and brought back on the next start (by the options in the menu and by the
 // flight cameras), and the panels' controls working by touch, mouse, keyboard and gamepad.
 
 #include <gtest/gtest.h>
@@ -27,6 +27,7 @@
 #include "game/core/KeyManager.h"
 #include "game/core/SaveKeys.h"
 #include "game/flight/ChaseCam.h"
+#include "game/gameplay/TouchControls.h"
 #include "game/menus/options/OptionsManager.h"
 #include "tests/game/support/GameTestSupport.h"
 
@@ -251,6 +252,57 @@ TEST_F(Options, TheArrowsWalkThePanelAndTheSliderTakesLeftAndRight) {
   world().Frame();
   EXPECT_NEAR(prefs().GetFloat(keys::MasterVolume), 0.55f, 1e-5f);
   EXPECT_EQ(events().selected(), &world().Object("Options Volume Slider")) << "the slider kept the step";
+}
+
+TEST_F(Options, TheTouchControlsChoiceStepsRoundIsStoredAndComesBack) {
+  EXPECT_EQ(Text("Options Touch Label"), "TOUCH: AUTO") << "nothing stored";
+  auto& button = world().Get<engine::Button>("Options Touch Button");
+  struct Step {
+    int stored;
+    const char* caption;
+  } steps[] = {{1, "TOUCH: ALWAYS"}, {2, "TOUCH: NEVER"}, {0, "TOUCH: AUTO"}, {1, "TOUCH: ALWAYS"}};
+  for (const Step& step : steps) {
+    button.Click();
+    EXPECT_EQ(prefs().GetInt(keys::TouchControls), step.stored);
+    EXPECT_EQ(Text("Options Touch Label"), step.caption);
+  }
+  Restart();
+  EXPECT_EQ(prefs().GetInt(keys::TouchControls), 1);
+  EXPECT_EQ(Text("Options Touch Label"), "TOUCH: ALWAYS") << "restored on the next start";
+  world().Get<engine::Button>("Options Touch Button").Click();
+  EXPECT_EQ(Text("Options Touch Label"), "TOUCH: NEVER");
+}
+
+TEST_F(Options, AnUnknownStoredTouchChoiceReadsAsAutomaticAndStepsOnFromThere) {
+  prefs().SetInt(keys::TouchControls, 7);
+  Restart();
+  EXPECT_EQ(Text("Options Touch Label"), "TOUCH: AUTO");
+  world().Get<engine::Button>("Options Touch Button").Click();
+  EXPECT_EQ(prefs().GetInt(keys::TouchControls), 1);
+}
+
+TEST_F(Options, TheTouchButtonIsReachedByTheArrowsBelowTheVolumeAndAboveTheSubPanels) {
+  const char* const down[] = {"Options View Button", "Options Volume Slider", "Options Touch Button"};
+  for (const char* expected : down) {
+    world().KeyDown(engine::Key::Down);
+    world().Frame();
+    world().KeyUp(engine::Key::Down);
+    world().Frames(2);
+    ASSERT_EQ(events().selected(), &world().Object(expected));
+  }
+  world().KeyDown(engine::Key::Return);
+  world().Frame();
+  world().KeyUp(engine::Key::Return);
+  world().Frame();
+  EXPECT_EQ(prefs().GetInt(keys::TouchControls), 1) << "pressed from the keyboard";
+  world().KeyDown(engine::Key::Down);
+  world().Frame();
+  world().KeyUp(engine::Key::Down);
+  world().Frames(2);
+  const engine::SceneObject* below = events().selected();
+  ASSERT_NE(below, nullptr);
+  EXPECT_TRUE(below == &world().Object("Options FOV Button") || below == &world().Object("Options Keys Button"))
+      << below->name();
 }
 
 TEST_F(Options, ThePanelButtonsSwitchPanelsAndRebindKeys) {
