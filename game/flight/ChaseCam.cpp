@@ -144,9 +144,11 @@ Vec3 ChaseCam::KeepClear(Vec3 from, Vec3 wanted) const {
   const float length = Magnitude(line);
   if (length > 1e-4f) {
     const Vec3 direction = line / length;
-    if (auto hit = nearest(from, direction, length + clearance)) {
-      p = from + direction * std::max(hit->distance - clearance, 0.0f);
-    }
+    // Both ways: a one-sided surface (a mesh seen from its back) is only hit from one side.
+    float free = length + clearance;
+    if (auto hit = nearest(from, direction, free)) free = hit->distance;
+    if (auto back = nearest(wanted, -direction, length)) free = std::min(free, length - back->distance);
+    if (free < length + clearance) p = from + direction * std::max(free - clearance, 0.0f);
   }
   // A wall alongside the line of sight would still cut the near plane: step back from it.
   for (const Vec3 axis : {kWorldRight, -kWorldRight, kWorldUp, -kWorldUp, kWorldForward, -kWorldForward}) {
