@@ -20,8 +20,13 @@ DroneInfo::DroneInfo(Drone droneName, std::string prefabName, float speed, float
       Cost(cost) {}
 
 DroneInfo DroneInfo::GetDroneInfo(Drone droneName) {
-  // Each record starts from the defaults and overwrites what differs from them.
-  const engine::Vec3 near{0.0f, 10.0f, 5.0f};
+  // Each record starts from the defaults and overwrites what differs from them. The camera
+  // offsets are heights over the drone only: its template's "Cam Loc" sets how far behind the
+  // chase camera sits, about three times the height, so the view looks down some 19 degrees and
+  // the horizon stays in the upper third of the picture. Bigger models sit a little farther off.
+  const engine::Vec3 near{0.0f, 4.0f, 0.0f};
+  const engine::Vec3 big{0.0f, 4.5f, 0.0f};
+  const engine::Vec3 small{0.0f, 3.5f, 0.0f};
   switch (droneName) {
     case Drone::HX4: {
       DroneInfo d(Drone::HX4, "HX4");
@@ -44,7 +49,7 @@ DroneInfo DroneInfo::GetDroneInfo(Drone droneName) {
       d.Speed = 60;
       d.YawAmount = 30;
       d.CanHover = true;
-      d.CameraDistance = near;
+      d.CameraDistance = big;
       return d;
     }
     case Drone::Sabre: {
@@ -62,7 +67,7 @@ DroneInfo DroneInfo::GetDroneInfo(Drone droneName) {
       d.PitchAmount = 100;
       d.YawAmount = 100;
       d.RollAmount = 100;
-      d.CameraDistance = near;
+      d.CameraDistance = small;
       d.Cost = 500;
       return d;
     }
@@ -73,7 +78,7 @@ DroneInfo DroneInfo::GetDroneInfo(Drone droneName) {
       d.RollAmount = 40;
       d.MaxY = 300;
       d.CanHover = true;
-      d.CameraDistance = near;
+      d.CameraDistance = big;
       d.Cost = 1000;
       return d;
     }
@@ -83,7 +88,7 @@ DroneInfo DroneInfo::GetDroneInfo(Drone droneName) {
       d.YawAmount = 125;
       d.MaxY = 300;
       d.CanHover = true;
-      d.CameraDistance = engine::Vec3(0.0f, 5.0f, -7.5f);
+      d.CameraDistance = small;
       d.Cost = 250;
       return d;
     }

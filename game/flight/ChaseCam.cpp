@@ -1,10 +1,21 @@
 #include "game/flight/ChaseCam.h"
 
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <utility>
+
+#include "engine/core/Log.h"
 #include "engine/core/Registration.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Services.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsSystem.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/prefs/PrefStore.h"
 #include "engine/render/Camera.h"
 #include "engine/render/PostProcessVolume.h"
@@ -21,6 +32,8 @@ REGISTER_BEHAVIOUR(ChaseCam)
     .Setting("Distance", &ChaseCam::Distance)
     .Setting("Following", &ChaseCam::Following)
     .Setting("followSpeed", &ChaseCam::followSpeed)
+    .Setting("maxLag", &ChaseCam::maxLag)
+    .Setting("clearance", &ChaseCam::clearance)
     .Setting("viewDistanceLow", &ChaseCam::viewDistanceLow)
     .Setting("viewDistanceMedium", &ChaseCam::viewDistanceMedium)
     .Setting("viewDistanceHigh", &ChaseCam::viewDistanceHigh)
@@ -58,7 +71,17 @@ void AddFieldOfView(Component& behaviour, std::string_view key) {
 }
 }  // namespace
 
+void ChaseCam::CheckSettings() {
+  for (auto [name, value] : {std::pair<const char*, float*>{"maxLag", &maxLag}, {"clearance", &clearance}}) {
+    if (std::isfinite(*value) && *value >= 0.0f) continue;
+    log().Warning(fmt::format("ChaseCam on '{}': {} {} is not a distance of 0 or more; off", object().name(),
+                              name, *value));
+    *value = 0.0f;
+  }
+}
+
 void ChaseCam::OnStart() {
+  CheckSettings();
   AddFieldOfView(*this, keys::CustomFOVChase);
   Target = Find("Drone");
   camLoc = Find("Cam Loc");
@@ -85,9 +108,63 @@ Vec3 ChaseCam::ChasePoint() const {
   return Vec3(anchor.x, target.y + Distance.y, anchor.z + Distance.z);
 }
 
+namespace {
+Vec3 VelocityOf(const SceneObject* target) {
+  const Rigidbody* body = target ? target->GetComponent<Rigidbody>() : nullptr;
+  return body ? body->velocity() : Vec3(0.0f);
+}
+
+const Rigidbody* BodyOf(const SceneObject* target) {
+  return target ? target->GetComponent<Rigidbody>() : nullptr;
+}
+}  // namespace
+
+Vec3 ChaseCam::LeadPoint(float seconds) const { return ChasePoint() + VelocityOf(Target.get()) * seconds; }
+
+Vec3 ChaseCam::LeadTarget(float seconds) const {
+  const Vec3 target = Target ? Target->transform().position() : transform().position();
+  return target + VelocityOf(Target.get()) * seconds;
+}
+
+Vec3 ChaseCam::KeepClear(Vec3 from, Vec3 wanted) const {
+  const PhysicsSystem* physics = services().physics;
+  if (!physics || clearance <= 0.0f) return wanted;
+  const Rigidbody* own = BodyOf(Target.get());
+  // The nearest solid hit along a ray that is not part of the drone itself (goal rings and other
+  // triggers never push the camera).
+  auto nearest = [&](Vec3 origin, Vec3 direction, float reach) -> std::optional<RaycastHit> {
+    for (const RaycastHit& hit :
+         physics->RaycastAll(origin, direction, reach, kDefaultRaycastLayers, TriggerHits::Ignore)) {
+      if (!own || !hit.collider || hit.collider->attachedRigidbody() != own) return hit;
+    }
+    return std::nullopt;
+  };
+  Vec3 p = wanted;
+  const Vec3 line = wanted - from;
+  const float length = Magnitude(line);
+  if (length > 1e-4f) {
+    const Vec3 direction = line / length;
+    // Both ways: a one-sided surface (a mesh seen from its back) is only hit from one side.
+    float free = length + clearance;
+    if (auto hit = nearest(from, direction, free)) free = hit->distance;
+    if (auto back = nearest(wanted, -direction, length)) free = std::min(free, length - back->distance);
+    if (free < length + clearance) p = from + direction * std::max(free - clearance, 0.0f);
+  }
+  // A wall alongside the line of sight would still cut the near plane: step back from it.
+  for (const Vec3 axis : {kWorldRight, -kWorldRight, kWorldUp, -kWorldUp, kWorldForward, -kWorldForward}) {
+    if (auto hit = nearest(p, axis, clearance)) p -= axis * (clearance - hit->distance);
+  }
+  return p;
+}
+
+void ChaseCam::FaceTarget(Vec3 target) {
+  if (SqrMagnitude(target - transform().position()) > 1e-8f) transform().LookAt(target, kWorldUp);
+}
+
 void ChaseCam::JumpToPosition() {
-  transform().SetPosition(ChasePoint());
-  if (Target) transform().LookAt(Target->transform().position(), kWorldUp);
+  const Vec3 target = LeadTarget(0.0f);
+  transform().SetPosition(Target ? KeepClear(target, ChasePoint()) : ChasePoint());
+  if (Target) FaceTarget(target);
 }
 
 void ChaseCam::OnPhysicsStep() {
@@ -100,9 +177,18 @@ void ChaseCam::OnPhysicsStep() {
     camLoc = Find("Cam Loc");
     JumpToPosition();
   }
+  // Aim for the drone as it will be after this step, so the camera is not drawn a step behind.
   const float dt = time().fixedDeltaTime();
-  transform().SetPosition(Lerp(transform().position(), ChasePoint(), dt * lerpSpeed));
-  if (Target) transform().LookAt(Target->transform().position(), kWorldUp);
+  const Vec3 lead = LeadPoint(dt);
+  Vec3 p = Lerp(transform().position(), lead, dt * lerpSpeed);
+  if (maxLag > 0.0f && Magnitude(p - lead) > maxLag) p = lead + WithLength(p - lead, maxLag);
+  if (!Target) {
+    transform().SetPosition(p);
+    return;
+  }
+  const Vec3 target = LeadTarget(dt);
+  transform().SetPosition(KeepClear(target, p));
+  FaceTarget(target);
 }
 
 void ChaseCam::SetQuality() {

@@ -15,16 +15,18 @@ struct Row {
 };
 
 TEST(DroneCatalogue, EveryModelHasItsRecord) {
-  const engine::Vec3 near{0, 10, 5};
+  // Camera offsets are heights only (the model's anchor sets the distance behind): the two
+  // biggest models a little higher, the two smallest a little lower.
+  const engine::Vec3 near{0, 4, 0}, big{0, 4.5f, 0}, small{0, 3.5f, 0};
   const Row rows[] = {
       {Drone::Micro_CX, "Micro_CX", 35, 75, 50, 50, 200, false, near, 25},
       {Drone::HX4, "HX4", 50, 75, 85, 50, 200, false, near, 10},
       {Drone::Electrix, "Electrix", 45, 75, 100, 50, 200, true, near, 25},
-      {Drone::Hexacopter, "Hexacopter", 60, 75, 30, 50, 200, true, near, 25},
+      {Drone::Hexacopter, "Hexacopter", 60, 75, 30, 50, 200, true, big, 25},
       {Drone::Sabre, "UQuadcopter", 125, 75, 75, 75, 200, false, near, 100},
-      {Drone::Racing_Quad, "RacingQuad", 200, 100, 100, 100, 200, false, near, 500},
-      {Drone::Delivery, "Delivery", 100, 75, 45, 40, 300, true, near, 1000},
-      {Drone::Spectre, "Phantom", 150, 75, 125, 50, 300, true, engine::Vec3(0, 5, -7.5f), 250},
+      {Drone::Racing_Quad, "RacingQuad", 200, 100, 100, 100, 200, false, small, 500},
+      {Drone::Delivery, "Delivery", 100, 75, 45, 40, 300, true, big, 1000},
+      {Drone::Spectre, "Phantom", 150, 75, 125, 50, 300, true, small, 250},
   };
   for (const Row& r : rows) {
     const DroneInfo d = DroneInfo::GetDroneInfo(r.drone);

@@ -26,10 +26,11 @@ class ChaseCamera : public FlightTest {
 };
 
 TEST_F(ChaseCamera, EasesTowardsItsChasePointByStepTimesRate) {
-  // Micro_CX's offset (0, 10, 5); the anchor sits 20 behind the drone.
+  // Micro_CX's height 4 over the drone; the anchor, on the model, sets the place behind it.
   const Vec3 drone = world.Object("Drone").transform().position();
   const Vec3 anchor = world.Object("Cam Loc").transform().position();
-  const Vec3 chase(anchor.x, drone.y + 10, anchor.z + 5);
+  EXPECT_LT(anchor.z, drone.z - 8) << "the anchor is behind the drone";
+  const Vec3 chase(anchor.x, drone.y + 4, anchor.z);
   EXPECT_TRUE(VecNear(cam().ChasePoint(), chase));
   EXPECT_TRUE(VecNear(camTransform().position(), chase)) << "it started on the spot";
 
@@ -42,7 +43,8 @@ TEST_F(ChaseCamera, EasesTowardsItsChasePointByStepTimesRate) {
     cam().followSpeed = c.followSpeed;
     if (c.zoom) world.KeyDown(Key::LeftShift);
     world.Frame();  // the frame sets the rate
-    const Vec3 target = cam().ChasePoint();  // the drone settles on the ground meanwhile
+    // The drone settles on the ground meanwhile: the camera aims where the step will leave it.
+    const Vec3 target = cam().LeadPoint(dt());
     const Vec3 from = target + Vec3(0, 0, -50);
     camTransform().SetPosition(from);
     cam().OnPhysicsStep();
@@ -50,6 +52,51 @@ TEST_F(ChaseCamera, EasesTowardsItsChasePointByStepTimesRate) {
         << c.followSpeed << (c.zoom ? " zoomed" : "");
     if (c.zoom) world.KeyUp(Key::LeftShift);
     world.Frame();
+  }
+}
+
+TEST_F(ChaseCamera, AimsAheadByTheDronesVelocityAndNeverLagsMoreThanItsLimit) {
+  world.Run(1.0);  // settled
+  struct Case {
+    Vec3 velocity;
+    float maxLag;  // 0: no limit
+    Vec3 cameraOff;  // where the camera starts, from the lead point
+    float expectedDistance;  // from the lead point after one step
+  };
+  const Case cases[] = {
+      {Vec3(0, 200, 0), 2, Vec3(0, -30, 0), 2},          // a fast climb left it far below: pulled up
+      {Vec3(0, 0, 150), 2, Vec3(0, 0, -60), 2},          // flat out ahead: pulled along
+      {Vec3(0, 50, 0), 2, Vec3(0, -1, 0), 0.96f},        // within the limit: the plain easing
+      {Vec3(0, 200, 0), 0, Vec3(0, -30, 0), 30 * 0.96f},  // no limit: the plain easing
+  };
+  for (const Case& c : cases) {
+    cam().maxLag = c.maxLag;
+    body().SetVelocity(c.velocity);
+    const Vec3 drone = world.Object("Drone").transform().position();
+    const Vec3 lead = cam().LeadPoint(dt());
+    EXPECT_TRUE(VecNear(lead, cam().ChasePoint() + c.velocity * dt(), 1e-3f));
+    camTransform().SetPosition(lead + c.cameraOff);
+    cam().OnPhysicsStep();
+    const Vec3 off = camTransform().position() - lead;
+    EXPECT_NEAR(engine::Magnitude(off), c.expectedDistance, 1e-3f) << c.velocity.y << " " << c.maxLag;
+    EXPECT_GT(glm::dot(off, c.cameraOff), 0.0f) << "still on the side it came from";
+    const Vec3 toDrone = glm::normalize(drone + c.velocity * dt() - camTransform().position());
+    EXPECT_TRUE(VecNear(camTransform().forward(), toDrone, 1e-4f)) << "faces where the drone will be";
+  }
+}
+
+TEST(ChaseCameraSettings, ANegativeOrNonFiniteDistanceIsNamedAndSwitchedOff) {
+  for (const char* scene : {"ChaseCamBadLag", "ChaseCamBadClearance"}) {
+    GameWorld world;
+    world.Load(scene);
+    world.Frames(2);
+    auto& cam = world.Get<ChaseCam>("Chase Camera");
+    EXPECT_EQ(cam.maxLag, 0.0f) << scene;
+    EXPECT_EQ(cam.clearance, 0.0f) << scene;
+    const bool lag = std::string_view(scene) == "ChaseCamBadLag";
+    EXPECT_TRUE(world.Logged(lag ? "ChaseCam on 'Chase Camera': maxLag -3 is not a distance"
+                                 : "ChaseCam on 'Chase Camera': clearance nan is not a distance"))
+        << scene;
   }
 }
 
