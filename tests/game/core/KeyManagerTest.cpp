@@ -71,8 +71,8 @@ class KeyCapture : public ::testing::Test {
 };
 
 TEST_F(KeyCapture, LabelsShowTheBindingsAndThePromptStartsHidden) {
-  EXPECT_EQ(Label("ThrustDown"), "LeftControl");
-  EXPECT_EQ(Label("Zoom"), "LeftShift");
+  EXPECT_EQ(Label("ThrustDown"), "Left Ctrl");
+  EXPECT_EQ(Label("Zoom"), "Left Shift");
   EXPECT_FALSE(PromptShown());
   EXPECT_FALSE(manager->WaitingForKey);
   EXPECT_EQ(KeyManager::Instance.get(), manager);
@@ -85,7 +85,7 @@ TEST_F(KeyCapture, SetKeyStoresTheBindingAndShowsTheKeysName) {
   EXPECT_EQ(KeyManager::GetKey(world.prefs(), "RollLeft"), 122);
   EXPECT_EQ(Label("RollLeft"), "Z");
   manager->SetKey("Camera", Key::JoystickButton(0));
-  EXPECT_EQ(Label("Camera"), "JoystickButton0");
+  EXPECT_EQ(Label("Camera"), "A Button");
 }
 
 TEST_F(KeyCapture, APressThroughTheInputCompletesTheCapture) {
@@ -96,7 +96,7 @@ TEST_F(KeyCapture, APressThroughTheInputCompletesTheCapture) {
   EXPECT_FALSE(manager->WaitingForKey);
   EXPECT_FALSE(PromptShown());
   EXPECT_EQ(KeyManager::GetKey(world.prefs(), "ThrustDown"), Key::LeftShift);
-  EXPECT_EQ(Label("ThrustDown"), "LeftShift");
+  EXPECT_EQ(Label("ThrustDown"), "Left Shift");
 }
 
 TEST_F(KeyCapture, EscapeAndStartKeepItWaitingAndTheNextKeyCompletesIt) {
