@@ -76,6 +76,8 @@ class OptionsManager : public engine::Behaviour {
   void SliderFOVFPVChanged(float value);
 
  private:
+  // "QualityLevel", within the renderer's levels.
+  int StoredQualityLevel() const;
   void FindMissingControls();
   engine::AudioMixer* ResolveMixer();
   void ShowQualityLevel(int level);
