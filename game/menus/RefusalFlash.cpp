@@ -9,7 +9,7 @@ void RefusalFlash::Show(engine::Text* label, std::string message) {
   if (!label) return;
   if (!saved_) saved_ = label->colour;
   label->SetText(std::move(message));
-  label->colour = engine::Colour(kRefusedColour[0], kRefusedColour[1], kRefusedColour[2], kRefusedColour[3]);
+  label->colour = engine::Colour{kRefusedColour[0], kRefusedColour[1], kRefusedColour[2], kRefusedColour[3]};
 }
 
 void RefusalFlash::End(engine::Text* label) {

@@ -1,4 +1,5 @@
 #include "game/core/KeyManager.h"
+#include "game/core/BoundKeysText.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -16,6 +17,32 @@ using engine::GuiEvent;
 namespace Key = engine::Key;
 using engine::KeyCodeValue;
 using test::GameWorld;
+
+TEST(KeyBindings, KeyTextsFillEachActionWithItsBoundKeyAndKeepWhatNamesNone) {
+  GameWorld world;
+  struct Case {
+    const char* format;
+    const char* filled;
+    const char* unknown;
+  };
+  world.prefs().SetInt("CustomKeyZoom", 1);
+  world.prefs().SetInt("KeyZoom", 122);
+  const Case cases[] = {
+      {"Camera: {Camera} / Y button", "Camera: C / Y button", ""},
+      {"{ThrustUp}{ThrustDown}", "SpaceLeft Ctrl", ""},
+      {"Zoom: {Zoom}", "Zoom: Z", ""},
+      {"{camera} {Jump}", "{camera} {Jump}", "camera, Jump"},
+      {"open { brace, {Hover", "open { brace, {Hover", ""},
+      {"{}", "{}", ""},
+      {"", "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.format);
+    std::string unknown;
+    EXPECT_EQ(BoundKeysText::Fill(world.prefs(), c.format, &unknown), c.filled);
+    EXPECT_EQ(unknown, c.unknown);
+  }
+}
 
 TEST(KeyBindings, DefaultsFollowTheActionTable) {
   const std::pair<const char*, KeyCodeValue> table[] = {

@@ -21,7 +21,7 @@ class Feedback : public MenuTest {
  protected:
   engine::Colour Colour(std::string_view label) { return world.Get<engine::Text>(label).colour; }
   static engine::Colour Refused() {
-    return engine::Colour(kRefusedColour[0], kRefusedColour[1], kRefusedColour[2], kRefusedColour[3]);
+    return engine::Colour{kRefusedColour[0], kRefusedColour[1], kRefusedColour[2], kRefusedColour[3]};
   }
 };
 
