@@ -38,7 +38,7 @@ std::string CommandLineHelp(const std::string& program, const std::vector<ExtraO
       "  --size WxH          the window's size in pixels (headless: the picture's size);\n"
       "                      without it, the last size, fitted to the display\n"
       "  --vsync MODE        on, off or adaptive\n"
-      "  --stats             print frame statistics at exit\n",
+      "  --stats             headless: print frame statistics at exit\n",
       program);
   for (const ExtraOption& option : extra) {
     const std::string head = option.name + " " + option.valueName;
@@ -174,8 +174,9 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args, const s
   }
   if (options.seconds && options.frames) return fail("give --seconds or --frames, not both");
   if (!options.headless) {
-    if (options.seconds || options.frames || !options.script.empty() || options.render) {
-      return fail("--seconds, --frames, --script and --render belong to --headless runs");
+    if (options.seconds || options.frames || !options.script.empty() || options.render ||
+        options.stats) {
+      return fail("--seconds, --frames, --script, --render and --stats belong to --headless runs");
     }
   }
   return CommandLineResult{options, {}};

@@ -7,6 +7,7 @@
 
 #include <SDL.h>
 
+#include "engine/app/LogFile.h"
 #include "engine/app/SdlPlatform.h"
 #include "engine/audio/AudioBackends.h"
 #include "engine/render/GlRendererFactory.h"
@@ -40,6 +41,9 @@ int RunWindowed(const CommandLine& options, EngineOptions engineOptions) {
   }
 
   engineOptions.headless = false;
+  // Outlives the engine, whose log writes into it to the end.
+  LogFile logFile(DefaultLogFile(), stderr);
+  engineOptions.logSink = logFile.Sink();
   Engine engine(std::move(engineOptions));
   engine.SetUrlOpener([](std::string_view url) { SDL_OpenURL(std::string(url).c_str()); });
   GlRendererOptions glOptions;

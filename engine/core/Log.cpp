@@ -12,8 +12,17 @@ void Log::Write(std::string_view line) const {
   std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
 }
 
-void Log::Warning(std::string_view line) const { Write(fmt::format("warning: {}", line)); }
+namespace {
+constexpr std::string_view kWarning = "warning: ";
+constexpr std::string_view kError = "error: ";
+}  // namespace
 
-void Log::Error(std::string_view line) const { Write(fmt::format("error: {}", line)); }
+void Log::Warning(std::string_view line) const { Write(fmt::format("{}{}", kWarning, line)); }
+
+void Log::Error(std::string_view line) const { Write(fmt::format("{}{}", kError, line)); }
+
+bool Log::IsProblem(std::string_view line) {
+  return line.substr(0, kWarning.size()) == kWarning || line.substr(0, kError.size()) == kError;
+}
 
 }  // namespace engine

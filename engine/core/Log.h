@@ -1,6 +1,7 @@
 #pragma once
 // The engine's log: diagnostic lines for developers (the player never sees them). The headless
-// runner prints each line as "log TEXT"; a windowed run prints them to the terminal.
+// runner prints each line as "log TEXT"; a windowed run writes them to a file and shows
+// only warnings and errors on the terminal (engine/app/LogFile.h).
 
 #include <functional>
 #include <string>
@@ -25,6 +26,8 @@ class Log {
   // Problems in content or in the platform: the same stream, marked so they stand out.
   void Warning(std::string_view line) const;
   void Error(std::string_view line) const;
+  // Whether a line is a warning or an error (as Warning and Error write them).
+  static bool IsProblem(std::string_view line);
 
  private:
   Sink sink_;

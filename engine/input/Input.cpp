@@ -1,6 +1,7 @@
 #include "engine/input/Input.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace engine {
 
@@ -110,9 +111,22 @@ void Input::BeginFrame(float unscaledDt) {
     t.deltaPosition = Vec2(0.0f);
   }
 
+  // A second press of a key that already went down this frame would fold into the first, and
+  // a burst of fast taps would count once: such a press and everything after it wait for the
+  // next frame, so that every press is seen as its own went-down, in order.
   std::vector<InputEvent> events;
   events.swap(queue_);
-  for (const InputEvent& e : events) Apply(e);
+  std::size_t applied = 0;
+  for (; applied < events.size(); ++applied) {
+    const InputEvent& e = events[applied];
+    if (e.type == InputEvent::Type::KeyDown && !e.repeat && wentDown_.count(e.key) != 0 &&
+        !GetKey(e.key)) {
+      break;
+    }
+    Apply(e);
+  }
+  queue_.insert(queue_.begin(), std::make_move_iterator(events.begin() + applied),
+                std::make_move_iterator(events.end()));
 
   axes_.Update(unscaledDt, [this](KeyCodeValue key) { return GetKey(key); });
 }

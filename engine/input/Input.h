@@ -64,7 +64,9 @@ class Input {
 
   // --- Feeding ------------------------------------------------------------------------------
   void Queue(InputEvent event);
-  // Applies the queued events and advances axis smoothing by `unscaledDt`.
+  // Applies the queued events and advances axis smoothing by `unscaledDt`. A key pressed again
+  // after going down in this frame starts the next frame instead (with every event behind it),
+  // so that each press of a fast burst is its own went-down.
   void BeginFrame(float unscaledDt);
   // Forgets every held key, axis and touch (the window lost focus): each held key gets its
   // went-up in the next frame, so nothing stays stuck.

@@ -266,9 +266,63 @@ std::string_view KeyName(KeyCodeValue code) {
   return it->name;
 }
 
+namespace {
+
+// Keys whose canonical name is not what a player would write. The gamepad buttons follow the
+// platform's fixed layout (A, B, X, Y, shoulders, Back, Start, stick clicks, Guide, d-pad).
+constexpr std::pair<KeyCodeValue, std::string_view> kPlayerLabels[] = {
+    {13, "Enter"},
+    {48, "0"}, {49, "1"}, {50, "2"}, {51, "3"}, {52, "4"},
+    {53, "5"}, {54, "6"}, {55, "7"}, {56, "8"}, {57, "9"},
+    {273, "Up Arrow"},
+    {274, "Down Arrow"},
+    {275, "Right Arrow"},
+    {276, "Left Arrow"},
+    {300, "Num Lock"},
+    {313, "Alt Gr"},
+    {323, "Left Mouse Button"},
+    {324, "Right Mouse Button"},
+    {325, "Middle Mouse Button"},
+    {330, "A Button"},
+    {331, "B Button"},
+    {332, "X Button"},
+    {333, "Y Button"},
+    {334, "Left Shoulder"},
+    {335, "Right Shoulder"},
+    {336, "Back"},
+    {337, "Start"},
+    {338, "Left Stick Click"},
+    {339, "Right Stick Click"},
+    {340, "Guide"},
+    {341, "D-pad Up"},
+    {342, "D-pad Down"},
+    {343, "D-pad Left"},
+    {344, "D-pad Right"},
+};
+
+// "LeftControl" -> "Left Ctrl", "PageUp" -> "Page Up", "Keypad7" -> "Keypad 7", "F12" stays.
+std::string SpacedWords(std::string_view name) {
+  std::string out;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    const char c = name[i];
+    const bool lowerBefore = i > 0 && name[i - 1] >= 'a' && name[i - 1] <= 'z';
+    if (lowerBefore && ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) out += ' ';
+    out += c;
+  }
+  const std::string_view control = "Control";
+  if (const auto at = out.find(control); at != std::string::npos) out.replace(at, control.size(), "Ctrl");
+  if (out.rfind("Joystick Button ", 0) == 0) out.replace(0, 8, "Gamepad");
+  return out;
+}
+
+}  // namespace
+
 std::string KeyLabel(KeyCodeValue code) {
   if (code == Key::None) return "None";
-  if (const std::string_view name = KeyName(code); !name.empty()) return std::string(name);
+  for (const auto& [labelled, label] : kPlayerLabels) {
+    if (labelled == code) return std::string(label);
+  }
+  if (const std::string_view name = KeyName(code); !name.empty()) return SpacedWords(name);
   return std::to_string(code);
 }
 

@@ -68,7 +68,8 @@ const std::vector<KeyInfo>& AllKeys();
 // The canonical name of a code ("LeftControl", "JoystickButton0", "W"); empty for a code that
 // names no key (0 included).
 std::string_view KeyName(KeyCodeValue code);
-// A label for any code: the canonical name, "None" for 0, or the number for an unnamed code.
+// A label for any code, as a player writes it ("Left Ctrl", "Page Up", "Enter", "A Button"):
+// "None" for 0, the number for an unnamed code. For showing; KeyName is for files and scripts.
 std::string KeyLabel(KeyCodeValue code);
 // The code of a name, ignoring case ("f9", "F9"); also accepts a few aliases. Empty optional for
 // an unknown name.

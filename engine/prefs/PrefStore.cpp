@@ -41,13 +41,15 @@ PrefStore::PrefStore(LogFn log) : log_(std::move(log)) {}
 
 PrefStore::~PrefStore() { Flush(); }
 
-fs::path PrefStore::DefaultPath() {
-  const char* dataHome = std::getenv("XDG_DATA_HOME");
+fs::path XdgBaseFolder(const char* variable, const fs::path& underHome) {
+  const char* value = std::getenv(variable);
   // The XDG rules say a relative value is to be ignored.
-  const fs::path base = dataHome != nullptr && fs::path(dataHome).is_absolute()
-                            ? fs::path(dataHome)
-                            : HomeFolder() / ".local" / "share";
-  return base / "drone-game" / "prefs.toml";
+  if (value != nullptr && fs::path(value).is_absolute()) return fs::path(value);
+  return HomeFolder() / underHome;
+}
+
+fs::path PrefStore::DefaultPath() {
+  return XdgBaseFolder("XDG_DATA_HOME", fs::path(".local") / "share") / "drone-game" / "prefs.toml";
 }
 
 void PrefStore::Open(const fs::path& file) {

@@ -22,6 +22,7 @@
 #include "engine/render/Renderer.h"
 #include "game/core/KeyManager.h"
 #include "game/core/SaveKeys.h"
+#include "game/core/StoredOptions.h"
 
 namespace game {
 
@@ -66,7 +67,7 @@ void ApplyPostProcessingForQuality(Component& camera) {
 namespace {
 void AddFieldOfView(Component& behaviour, std::string_view key) {
   if (auto* camera = behaviour.object().GetComponent<Camera>()) {
-    camera->fieldOfView += behaviour.prefs().GetFloat(key);
+    camera->fieldOfView += ReadFieldOfViewOffset(behaviour.prefs(), behaviour.log(), key);
   }
 }
 }  // namespace

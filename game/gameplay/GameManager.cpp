@@ -22,6 +22,7 @@
 #include "engine/ui/Text.h"
 #include "game/core/KeyManager.h"
 #include "game/core/SaveKeys.h"
+#include "game/core/StoredOptions.h"
 #include "game/flight/DroneController.h"
 #include "game/gameplay/HUDMessage.h"
 #include "game/gameplay/Indicator.h"
@@ -80,7 +81,7 @@ void GameManager::ApplyStoredQuality() {
   if (prefs().GetInt(keys::CustomQuality) != 1) return;
   Renderer* renderer = services().renderer;
   if (!renderer) return;
-  renderer->SetQualityLevel(prefs().GetInt(keys::QualityLevel));
+  renderer->SetQualityLevel(ReadQualityLevel(prefs(), log(), static_cast<int>(renderer->qualityNames().size())));
   const bool post = renderer->qualityLevel() > 1;
   for (const char* name : {"Chase Camera", "FPV Camera"}) {
     if (SceneObject* camera = Find(name)) {

@@ -22,7 +22,7 @@ void GameOverPanel::OnStart() {
   const std::int32_t score = manager ? manager->Score : 0;
   const PrefStore& store = prefs();
   if (Text* label = summaryLabel.get()) {
-    label->SetText(fmt::format("Score: {}\nBest: {}\nAverage: {}\n\nCredits earned:{}", score,
+    label->SetText(fmt::format("Score: {}\nBest: {}\nAverage: {}\n\nCredits earned: {}", score,
                                store.GetInt(keys::HighScore),
                                IntegerAverage(store.GetInt(keys::TotalScore), store.GetInt(keys::TotalGames)),
                                score / GameManager::CreditsModifier));

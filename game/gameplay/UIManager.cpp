@@ -167,11 +167,11 @@ void UIManager::GameOver() {
   switch (game->CurrentGameMode) {
     case GameMode::CIRCUIT:
     case GameMode::RANDOM:
-      summary->SetText(fmt::format("Score: {}\nBest: {}\nAverage: {}\n\nCredits earned:{}", game->Score, best,
+      summary->SetText(fmt::format("Score: {}\nBest: {}\nAverage: {}\n\nCredits earned: {}", game->Score, best,
                                    average, credits));
       break;
     case GameMode::TIMETRIAL:
-      summary->SetText(fmt::format("Your time: {}\nBest time: {}\nAverage: {}\n\nCredits Earned:{}",
+      summary->SetText(fmt::format("Your time: {}\nBest time: {}\nAverage: {}\n\nCredits earned: {}",
                                    FormatClock(game->SecondsLeft), FormatClock(best), FormatClock(average),
                                    credits));
       break;

@@ -60,6 +60,7 @@ void LevelManager::UpdateLevel() {
   if (Image* image = levelImage.get(); image && index < LevelSprites.size()) image->texture = LevelSprites[index];
   const bool unlocked = IsLevelUnlocked(CurrentLevel);
   if (SceneObject* padlock = iconPadlock.get()) padlock->SetActive(!unlocked);
+  selectRefusal_.End(labelLevelSelect.get());
   if (Text* caption = labelLevelSelect.get()) caption->SetText(LevelSelectCaption(unlocked, kLevelCost));
 }
 
@@ -78,8 +79,11 @@ void LevelManager::SelectLevel() {
   } else if (CanAffordLevel(CurrentLevel)) {
     UnlockLevel(CurrentLevel);
     if (menu) menu->PlayButtonSelect();
-  } else if (menu) {
-    menu->PlayError();
+  } else {
+    if (menu) menu->PlayError();
+    selectRefusal_.Show(labelLevelSelect.get(), ShortOfCreditsCaption(kLevelCost, prefs().GetInt(keys::Credits)));
+    // The usual caption comes back after a moment, or at once when the player browses on.
+    ScheduleCall("UpdateLevel", kRefusalSeconds);
   }
 }
 

@@ -11,6 +11,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "game/core/SharedTypes.h"
+#include "game/menus/RefusalFlash.h"
 
 namespace engine {
 class Image;
@@ -46,6 +47,12 @@ class LevelManager : public engine::Behaviour {
   std::int32_t GetLevelCost(std::int32_t level) const;
   bool CanAffordLevel(std::int32_t level) const;
   void UnlockLevel(std::int32_t level);
+
+  // How long a refused unlock shows on the select button.
+  static constexpr float kRefusalSeconds = 1.5f;
+
+ private:
+  RefusalFlash selectRefusal_;
 };
 
 }  // namespace game

@@ -269,6 +269,7 @@ void MainMenuManager::UpdateDrone() {
   SetText(labelName, DroneDisplayName(info.DroneName));
   SetText(labelInfo, DroneFigures(info));
   SetText(labelCeiling, DroneCeiling(info));
+  costRefusal_.End(labelCost.get());
   if (HasDrone(static_cast<std::int32_t>(drone))) {
     SetText(labelCost, "");
     SetText(labelStart, "START");
@@ -306,6 +307,7 @@ void MainMenuManager::ClickedDroneSelectButton() {
     const std::int32_t credits = store.GetInt(keys::Credits);
     if (credits < cost) {
       PlayError();
+      costRefusal_.Show(labelCost.get(), ShortOfCredits(cost, credits));
       return;
     }
     store.SetInt(keys::Credits, credits - cost);

@@ -18,6 +18,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "game/core/SharedTypes.h"
+#include "game/menus/RefusalFlash.h"
 
 namespace engine {
 class AudioClip;
@@ -100,6 +101,7 @@ class MainMenuManager : public engine::Behaviour {
   void ShowOnly(engine::SceneObject* panel);
   void KeepSelectionOnTheShownPanel();
   void ShowStats();
+  RefusalFlash costRefusal_;
   void ShowRatePromptOnce();
   void PlayOnce(const std::shared_ptr<engine::AudioClip>& clip);
   Drone DroneOnShow() const;

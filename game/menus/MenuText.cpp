@@ -33,6 +33,14 @@ std::string LevelSelectCaption(bool unlocked, int cost) {
   return unlocked ? std::string("SELECT") : fmt::format("{} CREDITS", cost);
 }
 
+std::string ShortOfCredits(int cost, int credits) {
+  return fmt::format("Not enough credits: {} needed, you have {}", cost, credits);
+}
+
+std::string ShortOfCreditsCaption(int cost, int credits) {
+  return fmt::format("NEED {} MORE", cost > credits ? cost - credits : 0);
+}
+
 bool IsWebAddress(std::string_view address) {
   std::string lower(address);
   std::transform(lower.begin(), lower.end(), lower.begin(),

@@ -26,6 +26,12 @@ std::string CreditsLine(int credits);
 std::string LevelCreditsLine(int credits);
 // The level panel's select caption: "SELECT" when open, else "{0} CREDITS".
 std::string LevelSelectCaption(bool unlocked, int cost);
+// A refused purchase: "Not enough credits: {cost} needed, you have {credits}" on the hangar's
+// price line, "NEED {shortfall} MORE" on the level panel's select button.
+std::string ShortOfCredits(int cost, int credits);
+std::string ShortOfCreditsCaption(int cost, int credits);
+// The colour a refused price flashes in.
+inline constexpr float kRefusedColour[4] = {1.0f, 0.35f, 0.3f, 1.0f};
 // Only web pages are handed to the system's opener: "http://..." or "https://..." with a host
 // (the scheme in any case), nothing with blanks or control characters in it.
 bool IsWebAddress(std::string_view address);

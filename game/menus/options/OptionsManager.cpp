@@ -20,6 +20,7 @@
 #include "game/core/SaveKeys.h"
 #include "game/core/SharedTypes.h"
 #include "game/gameplay/TouchControls.h"
+#include "game/core/StoredOptions.h"
 
 namespace game {
 
@@ -78,11 +79,11 @@ void OptionsManager::OnStart() {
   FindMissingControls();
   if (const Renderer* renderer = services().renderer) qualityNames = renderer->qualityNames();
   if (prefs().GetInt(keys::CustomQuality) == 1 && services().renderer) {
-    services().renderer->SetQualityLevel(prefs().GetInt(keys::QualityLevel));
+    services().renderer->SetQualityLevel(StoredQualityLevel());
   }
   // The mixer is shared by every scene, so the level set here carries into the game.
   if (prefs().GetInt(keys::CustomMasterVolume) == 1) {
-    SetMasterVoume(prefs().GetFloat(keys::MasterVolume));
+    SetMasterVoume(ReadMasterVolume(prefs(), log()));
   }
   if (const Renderer* renderer = services().renderer) ShowQualityLevel(renderer->qualityLevel());
   ShowGraphicsQuality();
@@ -97,9 +98,7 @@ void OptionsManager::UpdateOptions() {
 void OptionsManager::UpdateQuality() {
   Renderer* renderer = services().renderer;
   if (!renderer) return;
-  if (prefs().GetInt(keys::CustomQuality) == 1) {
-    renderer->SetQualityLevel(prefs().GetInt(keys::QualityLevel));
-  }
+  if (prefs().GetInt(keys::CustomQuality) == 1) renderer->SetQualityLevel(StoredQualityLevel());
   const int level = renderer->qualityLevel();
   ShowQualityLevel(level);
   if (Camera* camera = renderer->mainCamera()) {
@@ -128,7 +127,7 @@ void OptionsManager::ClickedGraphicsQuality() {
 
 void OptionsManager::UpdateAudioSlider() {
   const float value = prefs().GetInt(keys::CustomMasterVolume) == 1
-                          ? prefs().GetFloat(keys::MasterVolume)
+                          ? ReadMasterVolume(prefs(), log())
                           : kUnsetVolume;
   if (sliderAudio) sliderAudio->SetValue(value);
   ShowVolume(value);
@@ -146,8 +145,8 @@ void OptionsManager::SetMasterVoume(float value) {
 }
 
 void OptionsManager::UpdateFOVSliders() {
-  const float chase = prefs().GetFloat(keys::CustomFOVChase);
-  const float fpv = prefs().GetFloat(keys::CustomFOVFPV);
+  const float chase = ReadFieldOfViewOffset(prefs(), log(), keys::CustomFOVChase);
+  const float fpv = ReadFieldOfViewOffset(prefs(), log(), keys::CustomFOVFPV);
   if (sliderFOVChase) sliderFOVChase->SetValue(chase);
   if (sliderFOVFPV) sliderFOVFPV->SetValue(fpv);
   if (labelFOVChase) labelFOVChase->SetText(FieldOfViewCaption(chase));
@@ -208,7 +207,7 @@ void OptionsManager::ShowQualityLevel(int level) {
 
 void OptionsManager::ShowGraphicsQuality() {
   if (labelGraphicsQuality) {
-    labelGraphicsQuality->SetText(ViewDistanceCaption(prefs().GetInt(keys::GraphicsQuality)));
+    labelGraphicsQuality->SetText(ViewDistanceCaption(ReadGraphicsQuality(prefs(), log())));
   }
 }
 
@@ -216,6 +215,10 @@ void OptionsManager::ShowTouchControls() {
   if (!labelTouchControls) return;
   const TouchControlsMode mode = TouchControlsFromStored(prefs().GetInt(keys::TouchControls));
   labelTouchControls->SetText(TouchControlsCaption(mode));
+}
+
+int OptionsManager::StoredQualityLevel() const {
+  return ReadQualityLevel(prefs(), log(), static_cast<int>(qualityNames.size()));
 }
 
 void OptionsManager::ShowVolume(float value) {

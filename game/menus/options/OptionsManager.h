@@ -80,6 +80,8 @@ class OptionsManager : public engine::Behaviour {
   void ClickedTouchControls();
 
  private:
+  // "QualityLevel", within the renderer's levels.
+  int StoredQualityLevel() const;
   void FindMissingControls();
   engine::AudioMixer* ResolveMixer();
   void ShowQualityLevel(int level);

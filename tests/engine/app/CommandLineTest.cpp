@@ -57,6 +57,8 @@ TEST(CommandLine, RefusesWithAMessageNamingTheOptionAndValue) {
       {{"--frames", "3"}, "--headless"},
       {{"--script", "x.txt"}, "--headless"},
       {{"--render"}, "--headless"},
+      {{"--stats"}, "--stats"},
+      {{"--window", "fullscreen", "--stats"}, "--headless"},
       {{"--window", "tiny"}, "tiny"},
       {{"--vsync", "sometimes"}, "sometimes"},
   };

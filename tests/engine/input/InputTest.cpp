@@ -44,6 +44,75 @@ TEST(Input, APressAndReleaseWithinOneFrameIsStillSeen) {
   EXPECT_FALSE(input.GetKey(Key::Space));
 }
 
+// Which keys went down in each of the next frames, until the journal is empty.
+std::vector<std::vector<KeyCodeValue>> DownsPerFrame(Input& input, int frames) {
+  std::vector<std::vector<KeyCodeValue>> result;
+  for (int i = 0; i < frames; ++i) {
+    input.BeginFrame(1.0f / 60);
+    std::vector<KeyCodeValue> downs;
+    for (KeyCodeValue key : {Key::Down, Key::Up, Key::Return, Key::A}) {
+      if (input.GetKeyDown(key)) downs.push_back(key);
+    }
+    result.push_back(downs);
+  }
+  return result;
+}
+
+TEST(Input, EveryPressOfAFastBurstIsItsOwnWentDown) {
+  Input input;
+  for (KeyCodeValue key : {Key::Down, Key::Down, Key::Down, Key::Return}) {
+    input.Queue(InputEvent::KeyDown(key));
+    input.Queue(InputEvent::KeyUp(key));
+  }
+  const std::vector<std::vector<KeyCodeValue>> expected = {
+      {Key::Down}, {Key::Down}, {Key::Down, Key::Return}, {}};
+  EXPECT_EQ(DownsPerFrame(input, 4), expected);
+  EXPECT_FALSE(input.GetKey(Key::Down));
+  EXPECT_FALSE(input.GetKey(Key::Return));
+}
+
+TEST(Input, AHeldBurstStillEndsReleasedAndKeepsItsOrderForTheGui) {
+  Input input;
+  input.Queue(InputEvent::KeyDown(Key::A));
+  input.Queue(InputEvent::KeyUp(Key::A));
+  input.Queue(InputEvent::KeyDown(Key::Up));
+  input.Queue(InputEvent::KeyDown(Key::A));  // held from here on
+  input.BeginFrame(1.0f / 60);
+  EXPECT_TRUE(input.GetKeyDown(Key::A));
+  EXPECT_TRUE(input.GetKeyUp(Key::A));
+  EXPECT_TRUE(input.GetKeyDown(Key::Up));
+  ASSERT_EQ(input.guiEvents().size(), 3u) << "the second press waits with its GUI event";
+  EXPECT_EQ(input.guiEvents()[2].keyCode, Key::Up);
+  input.BeginFrame(1.0f / 60);
+  EXPECT_TRUE(input.GetKeyDown(Key::A));
+  EXPECT_FALSE(input.GetKeyUp(Key::A));
+  EXPECT_TRUE(input.GetKey(Key::A));
+  EXPECT_TRUE(input.GetKey(Key::Up));
+  ASSERT_EQ(input.guiEvents().size(), 1u);
+  EXPECT_EQ(input.guiEvents()[0].type, GuiEvent::Type::KeyDown);
+  EXPECT_FALSE(input.guiEvents()[0].repeat);
+  input.BeginFrame(1.0f / 60);
+  EXPECT_FALSE(input.GetKeyDown(Key::A)) << "nothing is left over";
+  EXPECT_TRUE(input.guiEvents().empty());
+}
+
+TEST(Input, RepeatsAndDifferentKeysNeverWaitForTheNextFrame) {
+  Input input;
+  input.Queue(InputEvent::KeyDown(Key::A));
+  input.Queue(InputEvent::KeyDown(Key::A, true));
+  input.Queue(InputEvent::KeyDown(Key::A, true));
+  input.Queue(InputEvent::KeyDown(Key::Up));
+  input.Queue(InputEvent::KeyUp(Key::Up));
+  input.Queue(InputEvent::KeyDown(Key::Down));
+  input.BeginFrame(1.0f / 60);
+  EXPECT_EQ(input.guiEvents().size(), 6u);
+  EXPECT_TRUE(input.GetKeyDown(Key::Up));
+  EXPECT_TRUE(input.GetKeyDown(Key::Down));
+  input.BeginFrame(1.0f / 60);
+  EXPECT_TRUE(input.guiEvents().empty());
+  EXPECT_FALSE(input.GetKeyDown(Key::A));
+}
+
 TEST(Input, RepeatsReachTheGuiButNotTheKeyState) {
   Input input;
   input.Queue(InputEvent::KeyDown(Key::A));

@@ -190,9 +190,15 @@ TEST(KeyCodes, UnknownNamesGiveNothing) {
 
 TEST(KeyCodes, LabelsNameEveryCode) {
   const std::pair<KeyCodeValue, std::string_view> cases[] = {
-      {0, "None"},    {306, "LeftControl"}, {97, "A"},   {338, "JoystickButton8"},
-      {1, "1"},       {128, "128"},         {314, "314"}, {350, "350"},
-      {-7, "-7"},
+      {0, "None"},          {306, "Left Ctrl"},        {304, "Left Shift"},
+      {305, "Right Ctrl"},  {97, "A"},                 {293, "F12"},
+      {280, "Page Up"},     {263, "Keypad 7"},         {271, "Keypad Enter"},
+      {13, "Enter"},        {50, "2"},                 {274, "Down Arrow"},
+      {330, "A Button"},    {333, "Y Button"},         {337, "Start"},
+      {338, "Left Stick Click"}, {345, "Gamepad Button 15"}, {323, "Left Mouse Button"},
+      {327, "Mouse 4"},     {301, "Caps Lock"},        {32, "Space"},
+      {1, "1"},             {128, "128"},              {314, "314"},
+      {350, "350"},         {-7, "-7"},
   };
   for (const auto& [code, label] : cases) {
     SCOPED_TRACE(code);
@@ -200,6 +206,21 @@ TEST(KeyCodes, LabelsNameEveryCode) {
   }
   for (KeyCodeValue unnamed : {-1, 1, 128, 255, 297, 314, 320, 350}) {
     EXPECT_EQ(KeyName(unnamed), "") << unnamed;
+  }
+}
+
+TEST(KeyCodes, EveryNamedKeyHasAPlayerLabelWithoutRunTogetherWords) {
+  for (const KeyInfo& key : AllKeys()) {
+    SCOPED_TRACE(key.name);
+    const std::string label = KeyLabel(key.code);
+    ASSERT_FALSE(label.empty());
+    for (std::size_t i = 1; i < label.size(); ++i) {
+      const bool runTogether = label[i - 1] >= 'a' && label[i - 1] <= 'z' && label[i] >= 'A' &&
+                               label[i] <= 'Z';
+      EXPECT_FALSE(runTogether) << label;
+    }
+    EXPECT_EQ(label.find("Control"), std::string::npos) << label;
+    EXPECT_EQ(label.find("Joystick"), std::string::npos) << label;
   }
 }
 

@@ -1,4 +1,5 @@
 #include "game/core/KeyManager.h"
+#include "game/core/BoundKeysText.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -16,6 +17,32 @@ using engine::GuiEvent;
 namespace Key = engine::Key;
 using engine::KeyCodeValue;
 using test::GameWorld;
+
+TEST(KeyBindings, KeyTextsFillEachActionWithItsBoundKeyAndKeepWhatNamesNone) {
+  GameWorld world;
+  struct Case {
+    const char* format;
+    const char* filled;
+    const char* unknown;
+  };
+  world.prefs().SetInt("CustomKeyZoom", 1);
+  world.prefs().SetInt("KeyZoom", 122);
+  const Case cases[] = {
+      {"Camera: {Camera} / Y button", "Camera: C / Y button", ""},
+      {"{ThrustUp}{ThrustDown}", "SpaceLeft Ctrl", ""},
+      {"Zoom: {Zoom}", "Zoom: Z", ""},
+      {"{camera} {Jump}", "{camera} {Jump}", "camera, Jump"},
+      {"open { brace, {Hover", "open { brace, {Hover", ""},
+      {"{}", "{}", ""},
+      {"", "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.format);
+    std::string unknown;
+    EXPECT_EQ(BoundKeysText::Fill(world.prefs(), c.format, &unknown), c.filled);
+    EXPECT_EQ(unknown, c.unknown);
+  }
+}
 
 TEST(KeyBindings, DefaultsFollowTheActionTable) {
   const std::pair<const char*, KeyCodeValue> table[] = {
@@ -71,8 +98,8 @@ class KeyCapture : public ::testing::Test {
 };
 
 TEST_F(KeyCapture, LabelsShowTheBindingsAndThePromptStartsHidden) {
-  EXPECT_EQ(Label("ThrustDown"), "LeftControl");
-  EXPECT_EQ(Label("Zoom"), "LeftShift");
+  EXPECT_EQ(Label("ThrustDown"), "Left Ctrl");
+  EXPECT_EQ(Label("Zoom"), "Left Shift");
   EXPECT_FALSE(PromptShown());
   EXPECT_FALSE(manager->WaitingForKey);
   EXPECT_EQ(KeyManager::Instance.get(), manager);
@@ -85,7 +112,7 @@ TEST_F(KeyCapture, SetKeyStoresTheBindingAndShowsTheKeysName) {
   EXPECT_EQ(KeyManager::GetKey(world.prefs(), "RollLeft"), 122);
   EXPECT_EQ(Label("RollLeft"), "Z");
   manager->SetKey("Camera", Key::JoystickButton(0));
-  EXPECT_EQ(Label("Camera"), "JoystickButton0");
+  EXPECT_EQ(Label("Camera"), "A Button");
 }
 
 TEST_F(KeyCapture, APressThroughTheInputCompletesTheCapture) {
@@ -96,7 +123,7 @@ TEST_F(KeyCapture, APressThroughTheInputCompletesTheCapture) {
   EXPECT_FALSE(manager->WaitingForKey);
   EXPECT_FALSE(PromptShown());
   EXPECT_EQ(KeyManager::GetKey(world.prefs(), "ThrustDown"), Key::LeftShift);
-  EXPECT_EQ(Label("ThrustDown"), "LeftShift");
+  EXPECT_EQ(Label("ThrustDown"), "Left Shift");
 }
 
 TEST_F(KeyCapture, EscapeAndStartKeepItWaitingAndTheNextKeyCompletesIt) {

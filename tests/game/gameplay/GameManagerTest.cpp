@@ -269,7 +269,7 @@ TEST_F(GameManagerTest, TheTutorialNamesTheKeysThePlayerBound) {
   world.prefs().SetInt("KeyThrustUp", 306);  // LeftControl
   Start(GameMode::FREE);
   manager().Tutorial();
-  EXPECT_EQ(Text("HUD Message"), "THROTTLE: LEFTCONTROL");
+  EXPECT_EQ(Text("HUD Message"), "THROTTLE: LEFT CTRL");
   world.Run(6.1);
   EXPECT_EQ(Text("HUD Message"), "ROLL: Z/E");
 }

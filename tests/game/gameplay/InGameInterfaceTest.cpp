@@ -118,7 +118,7 @@ TEST_F(InGameInterface, TheGameOverSummaryOfAFirstCircuitGame) {
   manager().TimeUp();
   EXPECT_FALSE(Showing("Game HUD"));
   EXPECT_TRUE(Showing("Game Over Panel"));
-  EXPECT_EQ(Text("Game Over Summary"), "Score: 37\nBest: 37\nAverage: 37\n\nCredits earned:6");
+  EXPECT_EQ(Text("Game Over Summary"), "Score: 37\nBest: 37\nAverage: 37\n\nCredits earned: 6");
 }
 
 TEST_F(InGameInterface, TheGameOverSummaryOfATimeTrialShowsTimes) {
@@ -129,7 +129,7 @@ TEST_F(InGameInterface, TheGameOverSummaryOfATimeTrialShowsTimes) {
   manager().CancelScheduled("Tick");
   manager().SecondsLeft = 95;
   for (int i = 0; i < 4; ++i) manager().AddScore(25);
-  EXPECT_EQ(Text("Game Over Summary"), "Your time: 1:35\nBest time: 1:20\nAverage: 1:27\n\nCredits Earned:16");
+  EXPECT_EQ(Text("Game Over Summary"), "Your time: 1:35\nBest time: 1:20\nAverage: 1:27\n\nCredits earned: 16");
 }
 
 TEST_F(InGameInterface, AFreeFlightLeavesTheSummaryAlone) {
@@ -259,7 +259,7 @@ TEST_F(InGameInterface, TheArcadeSummaryReadsTheArcadeRecords) {
   auto* summary = panel->AddComponent<engine::Text>();
   panel->AddComponent<GameOverPanel>()->summaryLabel = summary;
   world.Frame();
-  EXPECT_EQ(summary->text, "Score: 12\nBest: 12\nAverage: 12\n\nCredits earned:2");
+  EXPECT_EQ(summary->text, "Score: 12\nBest: 12\nAverage: 12\n\nCredits earned: 2");
 }
 
 }  // namespace

@@ -67,7 +67,7 @@ TEST_F(LevelSelect, ExactlyOneHundredCreditsUnlocksALevelOnceWithoutMovingOn) {
   levels().SelectLevel();
   EXPECT_EQ(Pref(keys::Credits), 0) << "an open level is never charged again";
   EXPECT_THAT(ShownPanels(), ElementsAre("Game Type Panel"));
-  EXPECT_TRUE(world.Object("Loading Label").activeSelf());
+  EXPECT_TRUE(Showing("Loading Label")) << "seen on the mode panel while the level loads";
 }
 
 TEST_F(LevelSelect, NinetyNineCreditsUnlockNothing) {

@@ -9,9 +9,12 @@
 
 #include "engine/core/World.h"
 #include "engine/input/KeyCodes.h"
+#include "engine/input/Input.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/RectLayout.h"
 #include "game/core/KeyManager.h"
 #include "game/core/SaveKeys.h"
+#include "game/gameplay/UIManager.h"
 #include "tests/game/menus/MenuTestSupport.h"
 
 namespace game::test {
@@ -110,6 +113,30 @@ TEST_F(MenuPanels, TheSelectionMovesToTheFirstControlOfThePanelShowing) {
   world.Get<engine::Button>("Button Game Type Back").Click();
   world.Frame();
   EXPECT_EQ(Selected(), "Button Select Level");
+}
+
+TEST_F(MenuPanels, BackFromALevelTheSelectionIsOnStartEvenWithTheMouseRestingOnQuit) {
+  Open();
+  const engine::Vec2 quit = world.Get<engine::Button>("Button Quit").rect()->worldRect().centre();
+  world.Load("Park");
+  world.Frame();
+  // The player clicked the level's quit button where the menu's QUIT button is.
+  world.input().Queue(engine::InputEvent::MouseMove(quit));
+  world.Frame();
+  world.Get<UIManager>("UI Manager").Quit();
+  world.Frames(3);
+  ASSERT_EQ(world.engine().scenes().currentScene(), "Main Menu");
+  EXPECT_EQ(Selected(), "Button Start");
+  Press(Key::Return);
+  EXPECT_FALSE(world.engine().quitRequested()) << "a reflex Enter must not quit";
+  EXPECT_TRUE(Showing("Level Panel"));
+  // Moving the mouse still selects what it is moved onto.
+  Press(Key::Escape);
+  world.input().Queue(engine::InputEvent::MouseMove(quit + engine::Vec2(0, 300)));
+  world.Frame();
+  world.input().Queue(engine::InputEvent::MouseMove(quit));
+  world.Frame();
+  EXPECT_EQ(Selected(), "Button Quit");
 }
 
 struct RateCase {

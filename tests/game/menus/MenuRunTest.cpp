@@ -120,6 +120,19 @@ TEST_F(MenuRun, FromTheSplashBuyADroneUnlockIndustrialFlyACircuitThereAndComeBac
   EXPECT_THAT(again.Lines("field "), ElementsAre("field Label Drone Name Text.text = HX4"));
 }
 
+TEST_F(MenuRun, EveryPressOfABurstSentWithinOneFrameCounts) {
+  // Four presses of E arrive between two frames, then three of Q: each is its own step.
+  std::string script;
+  for (int i = 0; i < 4; ++i) script += "at 0.5 key down E\nat 0.5 key up E\n";
+  script += "at 0.7 print \"Label Drone Name\" Text.text\n";
+  for (int i = 0; i < 3; ++i) script += "at 0.8 key down Q\nat 0.8 key up Q\n";
+  script += "at 1 print \"Label Drone Name\" Text.text\nat 1.1 quit\n";
+  const ProgramResult r = Run(script, {"--scene", "Main Menu"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_THAT(r.Lines("field "), ElementsAre("field Label Drone Name Text.text = Sabre",
+                                             "field Label Drone Name Text.text = HX4"));
+}
+
 TEST_F(MenuRun, TheRatingAddressIsLoggedNotOpenedUnderTheRunner) {
   // The prompt shows on the first visit after the fifth game; the store is primed on disk.
   testing_support::WriteFile(dir_ + "/prefs.toml", "[int]\nNumGamesAll = 5\n");
