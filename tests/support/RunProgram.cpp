@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -28,6 +29,25 @@ std::vector<std::string> ProgramResult::Lines(const std::string& prefix) const {
 }
 
 ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& args) {
+  return RunProgram(program, args, {});
+}
+
+ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& args,
+                         const std::vector<std::string>& environment) {
+  // The child's environment: ours, with each NAME=VALUE of `environment` in place of NAME.
+  std::vector<std::string> variables;
+  for (char** e = environ; *e; ++e) {
+    const std::string variable = *e;
+    const std::string name = variable.substr(0, variable.find('=') + 1);
+    bool replaced = false;
+    for (const std::string& own : environment) replaced = replaced || own.rfind(name, 0) == 0;
+    if (!replaced) variables.push_back(variable);
+  }
+  variables.insert(variables.end(), environment.begin(), environment.end());
+  std::vector<char*> envp;
+  for (std::string& v : variables) envp.push_back(v.data());
+  envp.push_back(nullptr);
+
   int outPipe[2], errPipe[2];
   if (pipe(outPipe) != 0 || pipe(errPipe) != 0) throw std::runtime_error("pipe failed");
   posix_spawn_file_actions_t actions;
@@ -43,7 +63,7 @@ ProgramResult RunProgram(const std::string& program, const std::vector<std::stri
   argv.push_back(nullptr);
 
   pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+  const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   close(outPipe[1]);
   close(errPipe[1]);
@@ -75,6 +95,48 @@ ProgramResult RunProgram(const std::string& program, const std::vector<std::stri
   int status = 0;
   waitpid(pid, &status, 0);
   result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return result;
+}
+
+ProgramResult RunUnderXvfb(const std::string& program, const std::vector<std::string>& args,
+                           const std::string& screen) {
+  // The server picks a free display itself and writes its number to the pipe, so servers started
+  // side by side never race for one display (as `xvfb-run -a` does when tests run in parallel).
+  int displayPipe[2];
+  if (pipe(displayPipe) != 0) throw std::runtime_error("pipe failed");
+  const std::string fd = std::to_string(displayPipe[1]);
+  std::vector<std::string> serverArgs = {"/usr/bin/Xvfb", "-displayfd", fd, "-screen", "0", screen,
+                                         "-nolisten", "tcp"};
+  std::vector<char*> argv;
+  for (std::string& a : serverArgs) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addclose(&actions, displayPipe[0]);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  pid_t server = 0;
+  const int spawned = posix_spawn(&server, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(displayPipe[1]);
+  if (spawned != 0) {
+    close(displayPipe[0]);
+    throw std::runtime_error(std::string("cannot start Xvfb: ") + std::strerror(spawned));
+  }
+  // The number arrives once the server accepts clients; a server that dies closes the pipe.
+  std::string display;
+  char c = 0;
+  while (read(displayPipe[0], &c, 1) == 1 && c != '\n') display += c;
+  close(displayPipe[0]);
+  ProgramResult result;
+  if (display.empty()) {
+    result.err = "Xvfb did not start";
+  } else {
+    result = RunProgram(program, args, {"DISPLAY=:" + display});
+  }
+  kill(server, SIGTERM);
+  int status = 0;
+  waitpid(server, &status, 0);
   return result;
 }
 

@@ -15,6 +15,12 @@ struct ProgramResult {
 };
 
 ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& args);
+// The same with NAME=VALUE entries that take the place of NAME in the child's environment.
+ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& args,
+                         const std::vector<std::string>& environment);
+// Runs the program against an X server of its own (Xvfb with the given screen), stopped after.
+ProgramResult RunUnderXvfb(const std::string& program, const std::vector<std::string>& args,
+                           const std::string& screen = "1280x720x24");
 
 // A fresh, empty folder under the system's temporary folder (removed by the caller).
 std::string MakeTempDir(const std::string& label);

@@ -7,6 +7,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <set>
+#include <thread>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -37,14 +40,21 @@ class RenderedRun : public testing::Test {
   void TearDown() override { std::filesystem::remove_all(dir_); }
 
   // The Picture fixture drawn and captured; `launcher` runs the program (e.g. under Xvfb).
-  ProgramResult Capture(const std::vector<std::string>& launcher, const std::string& png,
-                        const std::vector<std::string>& extra = {}) {
+  // The fixture runner's arguments for one picture of the "Picture" scene.
+  std::vector<std::string> ShotArgs(const std::string& png, const std::vector<std::string>& extra = {}) {
     const std::string script = dir_ + "/shot.txt";
     testing_support::WriteFile(script, "at 0.1 screenshot " + png + "\nat 0.2 quit\n");
-    std::vector<std::string> args(launcher.begin() + 1, launcher.end());
-    args.insert(args.end(), {DRONE_FIXTURE_RUNNER, "--headless", "--render", "--scene", "Picture",
-                             "--script", script, "--prefs", dir_ + "/prefs.toml", "--stats"});
+    std::vector<std::string> args = {"--headless", "--render", "--scene", "Picture", "--script", script,
+                                     "--prefs", dir_ + "/prefs.toml", "--stats"};
     args.insert(args.end(), extra.begin(), extra.end());
+    return args;
+  }
+  ProgramResult Capture(const std::vector<std::string>& launcher, const std::string& png,
+                        const std::vector<std::string>& extra = {}) {
+    std::vector<std::string> args(launcher.begin() + 1, launcher.end());
+    args.push_back(DRONE_FIXTURE_RUNNER);
+    const std::vector<std::string> shot = ShotArgs(png, extra);
+    args.insert(args.end(), shot.begin(), shot.end());
     return RunProgram(launcher.front(), args);
   }
 
@@ -70,7 +80,7 @@ class RenderedRun : public testing::Test {
 
 TEST_F(RenderedRun, UnderItsOwnXvfbTheFixtureSceneLooksAsBuilt) {
   const std::string png = dir_ + "/xvfb.png";
-  auto r = Capture({"/usr/bin/xvfb-run", "-a", "-s", "-screen 0 1280x720x24"}, png);
+  auto r = testing_support::RunUnderXvfb(DRONE_FIXTURE_RUNNER, ShotArgs(png));
   ASSERT_EQ(r.exitCode, 0) << r.err << r.out;
   EXPECT_THAT(r.out, HasSubstr("screen captured to " + png));
   CheckPicture(png);
@@ -114,6 +124,26 @@ TEST_F(RenderedRun, ScreenshotsNeedTheRenderer) {
                                             "--prefs", dir_ + "/prefs.toml"});
   EXPECT_EQ(r.exitCode, 2);
   EXPECT_THAT(r.err, HasSubstr("shot.txt:1: screenshot needs the real renderer: run with --render"));
+}
+
+// Picture tests run side by side; each gets an X server of its own, however many start at once.
+TEST(OwnXServer, ManyStartedTogetherEachGetADisplayOfTheirOwn) {
+  constexpr int kServers = 16;
+  std::vector<ProgramResult> results(kServers);
+  std::vector<std::thread> threads;
+  for (int i = 0; i < kServers; ++i) {
+    threads.emplace_back([&results, i] {
+      results[i] = testing_support::RunUnderXvfb("/bin/sh", {"-c", "echo \"$DISPLAY\""}, "64x64x24");
+    });
+  }
+  for (std::thread& t : threads) t.join();
+  std::set<std::string> displays;
+  for (const ProgramResult& r : results) {
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    ASSERT_THAT(r.out, testing::StartsWith(":"));
+    displays.insert(r.out);
+  }
+  EXPECT_EQ(displays.size(), static_cast<std::size_t>(kServers)) << "two programs shared one server";
 }
 
 }  // namespace

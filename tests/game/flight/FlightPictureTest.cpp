@@ -30,7 +30,7 @@ TEST(ParkPictures, TheChaseCameraShowsTheDroneAndTheFirstPersonCameraTheLevel) {
   for (std::size_t at; (at = script.find("@DIR@")) != std::string::npos;) script.replace(at, 5, dir);
   testing_support::WriteFile(dir + "/script.txt", script);
 
-  auto r = RunProgram("/usr/bin/xvfb-run", {"-a", "-s", "-screen 0 1280x720x24", DRONE_GAME_BINARY, "--headless",
+  auto r = testing_support::RunUnderXvfb(DRONE_GAME_BINARY, {"--headless",
                                             "--render", "--scene", "Park", "--script", dir + "/script.txt",
                                             "--prefs", dir + "/prefs.toml", "--seed", "3", "--stats"});
   ASSERT_EQ(r.exitCode, 0) << r.err;

@@ -124,11 +124,11 @@ class HillsStreaming : public testing::Test {
   ProgramResult PlayRendered(const std::string& script, int seed, std::vector<std::string> extra = {}) {
     const std::string file = fmt::format("{}/script{}.txt", dir_, runs_++);
     testing_support::WriteFile(file, script);
-    std::vector<std::string> args = {"-a", "-s", "-screen 0 1280x720x24", DRONE_GAME_BINARY, "--headless",
+    std::vector<std::string> args = {"--headless",
                                      "--render", "--scene", "Hills", "--mode", "free", "--script", file,
                                      "--prefs", dir_ + "/prefs.toml", "--seed", std::to_string(seed)};
     args.insert(args.end(), extra.begin(), extra.end());
-    return RunProgram("/usr/bin/xvfb-run", args);
+    return testing_support::RunUnderXvfb(DRONE_GAME_BINARY, args);
   }
 
   // The ring's shape, read from the running level's streamer.

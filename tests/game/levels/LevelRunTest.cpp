@@ -108,8 +108,8 @@ TEST_P(LevelRun, APictureShowsTheLevelItsFirstGoalAndTheHud) {
   const std::string shot = dir_ + "/" + GetParam() + ".png";
   testing_support::WriteFile(dir_ + "/script.txt", "at 0.3 key down Space\nat 1.0 key up Space\nat 1.5 screenshot " +
                                                        shot + "\nat 1.6 quit\n");
-  auto r = RunProgram("/usr/bin/xvfb-run",
-                      {"-a", "-s", "-screen 0 1280x720x24", DRONE_GAME_BINARY, "--headless", "--render", "--scene",
+  auto r = testing_support::RunUnderXvfb(DRONE_GAME_BINARY,
+                      {"--headless", "--render", "--scene",
                        GetParam(), "--mode", "circuit", "--script", dir_ + "/script.txt", "--prefs",
                        dir_ + "/prefs.toml", "--seed", "7"});
   ASSERT_EQ(r.exitCode, 0) << r.err;

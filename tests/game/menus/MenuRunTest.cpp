@@ -182,7 +182,6 @@ double Difference(const testing_support::PngPicture& a, const testing_support::P
 }
 
 TEST_F(MenuRun, PicturesOfTheMainMenuTwoDronesInTheHangarAndTheLevelPanel) {
-  if (!std::filesystem::exists("/usr/bin/xvfb-run")) GTEST_SKIP() << "needs xvfb-run";
   const std::string main = dir_ + "/main.png", other = dir_ + "/hangar.png", level = dir_ + "/levels.png";
   testing_support::WriteFile(dir_ + "/script.txt",
                              "at 1 screenshot " + main + "\n"
@@ -192,8 +191,8 @@ TEST_F(MenuRun, PicturesOfTheMainMenuTwoDronesInTheHangarAndTheLevelPanel) {
                              "at 2.2 call \"Button Levels\" Button.Click\n"
                              "at 3.2 screenshot " + level + "\n"
                              "at 3.3 quit\n");
-  const ProgramResult r = RunProgram(
-      "/usr/bin/xvfb-run", {"-a", "-s", "-screen 0 1280x720x24", DRONE_GAME_BINARY, "--headless", "--render", "--scene",
+  const ProgramResult r = testing_support::RunUnderXvfb(
+      DRONE_GAME_BINARY, {"--headless", "--render", "--scene",
                             "Main Menu", "--script", dir_ + "/script.txt", "--prefs", dir_ + "/prefs.toml", "--seed", "7"});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   const auto a = testing_support::LoadPng(main), b = testing_support::LoadPng(other), c = testing_support::LoadPng(level);

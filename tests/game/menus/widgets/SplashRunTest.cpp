@@ -26,7 +26,7 @@ class SplashRun : public testing::Test {
 
   ProgramResult Render(const std::string& scene, const std::string& script) {
     testing_support::WriteFile(dir_ + "/script.txt", script);
-    return RunProgram("/usr/bin/xvfb-run", {"-a", "-s", "-screen 0 1280x720x24", DRONE_GAME_BINARY, "--headless",
+    return testing_support::RunUnderXvfb(DRONE_GAME_BINARY, {"--headless",
                                             "--render", "--scene", scene, "--script", dir_ + "/script.txt",
                                             "--prefs", dir_ + "/prefs.toml", "--seed", "7"});
   }

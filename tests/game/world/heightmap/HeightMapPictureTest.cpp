@@ -28,11 +28,11 @@ class HeightMapPicture : public testing::Test {
 
   ProgramResult Render(const std::string& scene, const std::string& script, std::vector<std::string> extra = {}) {
     testing_support::WriteFile(dir_ + "/script.txt", script);
-    std::vector<std::string> args = {"-a", "-s", "-screen 0 1280x720x24", DRONE_GAME_BINARY, "--headless",
+    std::vector<std::string> args = {"--headless",
                                      "--render", "--scene", scene, "--script", dir_ + "/script.txt",
                                      "--prefs", dir_ + "/prefs.toml", "--seed", "7"};
     args.insert(args.end(), extra.begin(), extra.end());
-    return RunProgram("/usr/bin/xvfb-run", args);
+    return testing_support::RunUnderXvfb(DRONE_GAME_BINARY, args);
   }
   std::string Shot(const std::string& name) const { return dir_ + "/" + name + ".png"; }
 
