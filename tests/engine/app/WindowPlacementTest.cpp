@@ -154,7 +154,9 @@ TEST(WindowModes, TheRendererFollowsTheDrawableSizeThroughEveryModeChange) {
     EXPECT_EQ(renderer.screenSize(), platform->drawableSize()) << what;
     EXPECT_EQ(platform->settings().mode, mode);
     EXPECT_EQ(platform->settings().size, (WindowSize{800, 600})) << "the windowed size is kept " << what;
-    if (mode == WindowMode::Windowed) EXPECT_EQ(renderer.screenSize(), Vec2(800, 600)) << "back to its own size";
+    if (mode == WindowMode::Windowed) {
+      EXPECT_EQ(renderer.screenSize(), Vec2(800, 600)) << "back to its own size";
+    }
   }
 }
 

@@ -24,6 +24,7 @@
 #include "engine/physics/PrimitiveColliders.h"
 #include "game/core/DroneInfo.h"
 #include "tests/game/support/GameTestSupport.h"
+#include "tests/game/support/PrintedPose.h"
 #include "tests/support/RunProgram.h"
 
 namespace game::test {
@@ -31,31 +32,6 @@ namespace {
 
 using engine::Vec3;
 using testing_support::RunProgram;
-
-struct Pose {
-  Vec3 position{0.0f};
-  Vec3 euler{0.0f};
-  Vec3 velocity{0.0f};
-};
-
-// "object NAME active=1 pos=(x,y,z) euler=(a,b,c) [vel=(u,v,w)]".
-Pose ParsePose(const std::string& line) {
-  Pose p;
-  const auto at = line.find("pos=(");
-  EXPECT_NE(at, std::string::npos) << line;
-  if (at == std::string::npos) return p;
-  const int read = std::sscanf(line.c_str() + at, "pos=(%f,%f,%f) euler=(%f,%f,%f) vel=(%f,%f,%f)", &p.position.x,
-                               &p.position.y, &p.position.z, &p.euler.x, &p.euler.y, &p.euler.z, &p.velocity.x,
-                               &p.velocity.y, &p.velocity.z);
-  EXPECT_GE(read, 6) << line;
-  return p;
-}
-
-std::vector<Pose> Poses(const testing_support::ProgramResult& r, const std::string& object) {
-  std::vector<Pose> poses;
-  for (const std::string& line : r.Lines("object " + object + " ")) poses.push_back(ParsePose(line));
-  return poses;
-}
 
 constexpr float kPi = 3.14159265f;
 constexpr float kHalfFieldOfView = 30.0f;  // the rig's chase camera: 60 degrees, vertical

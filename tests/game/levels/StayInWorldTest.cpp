@@ -12,7 +12,6 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -20,6 +19,7 @@
 #include <fmt/format.h>
 
 #include "game/core/DroneInfo.h"
+#include "tests/game/support/PrintedPose.h"
 #include "tests/support/RunProgram.h"
 
 namespace {
@@ -41,13 +41,9 @@ struct Sample {
 
 // The drone's samples, from the runner's `print Drone` lines, in order.
 std::vector<Sample> Samples(const ProgramResult& r) {
-  static const std::regex line(
-      R"(object Drone active=1 pos=\(([-0-9.]+),([-0-9.]+),([-0-9.]+)\) euler=\([^)]*\) vel=\(([-0-9.]+),([-0-9.]+),([-0-9.]+)\))");
   std::vector<Sample> out;
-  for (const std::string& text : r.Lines("object Drone ")) {
-    std::smatch m;
-    if (!std::regex_search(text, m, line)) continue;
-    out.push_back({std::stod(m[1]), std::stod(m[2]), std::stod(m[3]), std::stod(m[4]), std::stod(m[5]), std::stod(m[6])});
+  for (const game::test::Pose& p : game::test::Poses(r, "Drone")) {
+    out.push_back({p.position.x, p.position.y, p.position.z, p.velocity.x, p.velocity.y, p.velocity.z});
   }
   return out;
 }
@@ -63,10 +59,13 @@ Bounds ReadBounds(const std::string& level) {
   text << in.rdbuf();
   const std::string s = text.str();
   Bounds b;
-  std::smatch m;
-  if (std::regex_search(s, m, std::regex(R"(halfWidth = ([-0-9.]+))"))) b.half = std::stod(m[1]);
-  if (std::regex_search(s, m, std::regex(R"(softMargin = ([-0-9.]+))"))) b.margin = std::stod(m[1]);
-  if (std::regex_search(s, m, std::regex(R"(floorY = ([-0-9.]+))"))) b.floorY = std::stod(m[1]);
+  auto read = [&s](const std::string& key, double& value) {
+    const auto at = s.find(key + " = ");
+    if (at != std::string::npos) value = std::strtod(s.c_str() + at + key.size() + 3, nullptr);
+  };
+  read("halfWidth", b.half);
+  read("softMargin", b.margin);
+  read("floorY", b.floorY);
   return b;
 }
 
@@ -143,8 +142,8 @@ std::vector<Drop> Drops() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, DropFromHeight, testing::ValuesIn(Drops()),
-                         [](const testing::TestParamInfo<Drop>& info) {
-                           return fmt::format("{}_{}ms", info.param.level, static_cast<int>(info.param.hold * 1000));
+                         [](const testing::TestParamInfo<Drop>& param) {
+                           return fmt::format("{}_{}ms", param.param.level, static_cast<int>(param.param.hold * 1000));
                          });
 
 // --- Dives of the fastest drone, nose up and throttle down: forward and down at top speed -----
@@ -185,7 +184,9 @@ TEST_P(DiveAtTopSpeed, EndsOnTheGround) {
   EXPECT_LT(end.Speed(), 5.0) << "still moving at (" << end.x << ", " << end.y << ", " << end.z << ")";
   EXPECT_GT(end.vy, -2.0);
   EXPECT_GT(end.y, ReadBounds(c.level).floorY + 40.0);
-  if (ReadBounds(c.level).half > 0) EXPECT_GT(end.y, -6.0) << "under the level's ground";
+  if (ReadBounds(c.level).half > 0) {
+    EXPECT_GT(end.y, -6.0) << "under the level's ground";
+  }
   EXPECT_THAT(r.Lines("log "), testing::Not(testing::Contains(HasSubstr(kSafetyNet))));
 }
 
@@ -198,8 +199,8 @@ std::vector<Dive> Dives() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, DiveAtTopSpeed, testing::ValuesIn(Dives()),
-                         [](const testing::TestParamInfo<Dive>& info) {
-                           return fmt::format("{}_heading{}", info.param.level, info.param.heading);
+                         [](const testing::TestParamInfo<Dive>& param) {
+                           return fmt::format("{}_heading{}", param.param.level, param.param.heading);
                          });
 
 // --- The edge of a fixed level --------------------------------------------------------------
@@ -250,8 +251,8 @@ std::vector<Dive> Edges() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, LevelEdge, testing::ValuesIn(Edges()),
-                         [](const testing::TestParamInfo<Dive>& info) {
-                           return fmt::format("{}_heading{}", info.param.level, info.param.heading);
+                         [](const testing::TestParamInfo<Dive>& param) {
+                           return fmt::format("{}_heading{}", param.param.level, param.param.heading);
                          });
 
 // --- The safety net -------------------------------------------------------------------------
