@@ -5,7 +5,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <fmt/format.h>
 
 #include "engine/render/Renderer.h"
 #include "game/gameplay/HUDMessage.h"
@@ -50,13 +49,8 @@ TEST_P(HudScreenFit, TheHudAndEveryPanelHold) {
   ExpectHolds("Game Over Panel");
 }
 
-INSTANTIATE_TEST_SUITE_P(Windows, HudScreenFit,
-                         testing::Values(engine::Vec2(800, 600), engine::Vec2(1024, 768), engine::Vec2(1280, 720),
-                                         engine::Vec2(1366, 768), engine::Vec2(2560, 1080),
-                                         engine::Vec2(3840, 2160)),
-                         [](const testing::TestParamInfo<engine::Vec2>& c) {
-                           return fmt::format("{}x{}", c.param.x, c.param.y);
-                         });
+INSTANTIATE_TEST_SUITE_P(Windows, HudScreenFit, testing::ValuesIn(ScreensToFit()),
+                         [](const testing::TestParamInfo<engine::Vec2>& c) { return ScreenName(c.param); });
 
 }  // namespace
 }  // namespace game::test

@@ -93,4 +93,13 @@ std::vector<std::string> LayoutProblems(engine::SceneObject& root, Vec2 screen) 
   return problems;
 }
 
+std::vector<engine::Vec2> ScreensToFit() {
+  return {engine::Vec2(800, 600),   engine::Vec2(1024, 768),  engine::Vec2(1280, 720),
+          engine::Vec2(1366, 768),  engine::Vec2(2560, 1080), engine::Vec2(3840, 2160)};
+}
+
+std::string ScreenName(engine::Vec2 screen) {
+  return std::to_string(static_cast<int>(screen.x)) + "x" + std::to_string(static_cast<int>(screen.y));
+}
+
 }  // namespace game::test

@@ -15,4 +15,9 @@ namespace game::test {
 // active objects count; `root` itself does not (a full-screen panel backdrop).
 std::vector<std::string> LayoutProblems(engine::SceneObject& root, engine::Vec2 screen);
 
+// The window sizes every layout must hold at: 4:3 to 21:9, 800 x 600 to 3840 x 2160.
+std::vector<engine::Vec2> ScreensToFit();
+// "1024x768", for test names.
+std::string ScreenName(engine::Vec2 screen);
+
 }  // namespace game::test

@@ -79,6 +79,13 @@ class Options : public testing::Test {
   }
 
   GameWorld& world() { return *world_; }
+  // A key pressed for a frame and let go; `settle` frames after it for the selection to move.
+  void Press(engine::KeyCodeValue key, int settle = 1) {
+    world().KeyDown(key);
+    world().Frame();
+    world().KeyUp(key);
+    world().Frames(settle);
+  }
   OptionsManager& options() { return world().Get<OptionsManager>("Main Menu Manager"); }
   engine::Renderer& renderer() { return *world().engine().world().services().renderer; }
   std::string Text(std::string_view object) { return world().Get<engine::Text>(object).text; }
@@ -240,16 +247,10 @@ TEST_F(Options, TheArrowsWalkThePanelAndTheSliderTakesLeftAndRight) {
   ASSERT_EQ(events().selected(), &world().Object("Options Quality Button"));
   const char* const down[] = {"Options View Button", "Options Volume Slider"};
   for (const char* expected : down) {
-    world().KeyDown(engine::Key::Down);
-    world().Frame();
-    world().KeyUp(engine::Key::Down);
-    world().Frames(2);
+    Press(engine::Key::Down, 2);
     ASSERT_EQ(events().selected(), &world().Object(expected));
   }
-  world().KeyDown(engine::Key::Right);
-  world().Frame();
-  world().KeyUp(engine::Key::Right);
-  world().Frame();
+  Press(engine::Key::Right);
   EXPECT_NEAR(prefs().GetFloat(keys::MasterVolume), 0.55f, 1e-5f);
   EXPECT_EQ(events().selected(), &world().Object("Options Volume Slider")) << "the slider kept the step";
 }
@@ -284,21 +285,12 @@ TEST_F(Options, AnUnknownStoredTouchChoiceReadsAsAutomaticAndStepsOnFromThere) {
 TEST_F(Options, TheTouchButtonIsReachedByTheArrowsBelowTheVolumeAndAboveTheSubPanels) {
   const char* const down[] = {"Options View Button", "Options Volume Slider", "Options Touch Button"};
   for (const char* expected : down) {
-    world().KeyDown(engine::Key::Down);
-    world().Frame();
-    world().KeyUp(engine::Key::Down);
-    world().Frames(2);
+    Press(engine::Key::Down, 2);
     ASSERT_EQ(events().selected(), &world().Object(expected));
   }
-  world().KeyDown(engine::Key::Return);
-  world().Frame();
-  world().KeyUp(engine::Key::Return);
-  world().Frame();
+  Press(engine::Key::Return);
   EXPECT_EQ(prefs().GetInt(keys::TouchControls), 1) << "pressed from the keyboard";
-  world().KeyDown(engine::Key::Down);
-  world().Frame();
-  world().KeyUp(engine::Key::Down);
-  world().Frames(2);
+  Press(engine::Key::Down, 2);
   const engine::SceneObject* below = events().selected();
   ASSERT_NE(below, nullptr);
   EXPECT_TRUE(below == &world().Object("Options FOV Button") || below == &world().Object("Options Keys Button"))
