@@ -125,23 +125,25 @@ class SpotFinder {
 
   std::vector<Spot> Find(Vec3 start, const std::function<bool(Vec3)>& reject) const {
     std::vector<Spot> walls, ceilings;
+    // Bridges and roofs are few and far between: a wider, coarser search of their own. The drone
+    // goes 2.5 under the underside (1.5 over the ground at the least), so a bridge of any height
+    // is lower than the camera's resting height over the drone.
+    for (float x = -300; x <= 300; x += 6) {
+      for (float z = -300; z <= 300; z += 6) {
+        const std::optional<Vec3> ground = LowestSurface(start + Vec3(x, 60, z));
+        if (!ground) continue;
+        const auto up = Solid(*ground + Vec3(0, 0.1f, 0), Vec3(0, 1, 0), 40.0f);
+        if (!up || up->distance < 2.5f) continue;
+        const Vec3 p = *ground + Vec3(0, std::max(1.5f, up->distance - 2.5f), 0);
+        if (!Inside(p) && !reject(p)) ceilings.push_back(Spot{p, 0.0f, true});
+      }
+    }
     for (float x = -90; x <= 90; x += 3) {
       for (float z = -90; z <= 90; z += 3) {
-        // The lowest surface: the ground under any bridge or roof; 1.5 over it, free all round.
-        const Vec3 high = start + Vec3(x, 60, z);
-        std::optional<engine::RaycastHit> ground;
-        for (const auto& hit : physics_.RaycastAll(high, Vec3(0, -1, 0), 120, engine::kDefaultRaycastLayers,
-                                                   engine::TriggerHits::Ignore)) {
-          if (hit.collider && !hit.collider->attachedRigidbody()) ground = hit;
-        }
+        const std::optional<Vec3> ground = LowestSurface(start + Vec3(x, 60, z));
         if (!ground) continue;
-        const Vec3 p = ground->point + Vec3(0, 1.5f, 0);
-        if (Inside(p)) continue;
-        // Under something lower than the camera's resting height over the drone.
-        if (auto up = Solid(p, Vec3(0, 1, 0), 4.0f); up && up->distance > 1.0f) {
-          if (!reject(p)) ceilings.push_back(Spot{p, 0.0f, true});
-          continue;
-        }
+        const Vec3 p = *ground + Vec3(0, 1.5f, 0);
+        if (Inside(p) || Solid(p, Vec3(0, 1, 0), 4.0f)) continue;
         for (int h = 0; h < 360; h += 45) {
           const float rad = static_cast<float>(h) * kPi / 180.0f;
           const Vec3 forward(std::sin(rad), 0, std::cos(rad));
@@ -160,6 +162,15 @@ class SpotFinder {
   }
 
  private:
+  // The lowest surface below `high`: the ground under any bridge or roof.
+  std::optional<Vec3> LowestSurface(Vec3 high) const {
+    std::optional<Vec3> ground;
+    for (const auto& hit : physics_.RaycastAll(high, Vec3(0, -1, 0), 120, engine::kDefaultRaycastLayers,
+                                               engine::TriggerHits::Ignore)) {
+      if (hit.collider && !hit.collider->attachedRigidbody()) ground = hit.point;
+    }
+    return ground;
+  }
   // Whether a point is shut in: rays from 3 away on every side meet a surface before reaching
   // it (a ray from inside a collider would not see that collider).
   bool Inside(Vec3 p) const {
@@ -212,6 +223,10 @@ TEST_P(ChaseViewInLevel, NextToWallsAndUnderBridgesTheCameraStaysOutOfTheScenery
   int walls = 0;
   for (const Spot& s : spots) walls += s.underCeiling ? 0 : 1;
   ASSERT_GE(walls, 3) << "walls to test against in " << level;
+  // Every fixed level has bridges, roofs or cranes to fly under; the streamed uplands have none.
+  if (level != "Hills") {
+    ASSERT_GE(spots.size() - static_cast<std::size_t>(walls), 3u) << "ceilings to fly under in " << level;
+  }
 
   std::ostringstream script;
   for (std::size_t i = 0; i < spots.size(); ++i) {
