@@ -84,6 +84,11 @@ PrefReadResult ReadPrefFile(const fs::path& file) {
     result.reason = S_ISDIR(info.st_mode) ? ErrorText(EISDIR) : "not a regular file";
     return result;
   }
+  if (static_cast<std::uintmax_t>(info.st_size) > kPrefFileMaxBytes) {
+    result.status = PrefReadResult::Status::TooLarge;
+    result.size = static_cast<std::uintmax_t>(info.st_size);
+    return result;
+  }
   char buffer[16 * 1024];
   for (;;) {
     const ssize_t got = ::read(fd.get(), buffer, sizeof buffer);
@@ -96,9 +101,44 @@ PrefReadResult ReadPrefFile(const fs::path& file) {
     }
     if (got == 0) break;
     result.text.append(buffer, static_cast<std::size_t>(got));
+    // The file grew after fstat (or reports no size): stop before it eats the memory.
+    if (result.text.size() > kPrefFileMaxBytes) {
+      result.status = PrefReadResult::Status::TooLarge;
+      result.size = result.text.size();
+      result.text.clear();
+      return result;
+    }
   }
   result.status = PrefReadResult::Status::Loaded;
   return result;
+}
+
+PrefFileLocation LocatePrefFile(const fs::path& file) {
+  PrefFileLocation location;
+  location.file = file;
+  struct stat info {};
+  if (::lstat(file.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return location;
+
+  // realpath follows the whole chain the way open() does, relative targets included.
+  if (char* resolved = ::realpath(file.c_str(), nullptr); resolved != nullptr) {
+    location.status = PrefFileLocation::Status::Link;
+    location.file = resolved;
+    std::free(resolved);
+    return location;
+  }
+  const int error = errno;
+  if (error == ELOOP) {
+    location.status = PrefFileLocation::Status::Loop;
+  } else if (error == ENOENT) {
+    location.status = PrefFileLocation::Status::Dangling;
+    std::error_code readError;
+    const fs::path target = fs::read_symlink(file, readError);
+    if (!readError) location.file = target;
+  } else {
+    location.status = PrefFileLocation::Status::Unresolvable;
+    location.reason = ErrorText(error);
+  }
+  return location;
 }
 
 std::string_view PrefTempMarker() { return ".tmp-"; }

@@ -3,6 +3,7 @@
 // reading, the atomic replace, moving a damaged file aside, and clearing leftovers of a write
 // that was cut short.
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -10,13 +11,30 @@
 
 namespace engine {
 
+// The game keeps a few hundred keys, a few KiB. A store bigger than this is refused unread:
+// parsing one of many megabytes stalls the start for seconds and takes gigabytes of memory.
+inline constexpr std::uintmax_t kPrefFileMaxBytes = 4u * 1024 * 1024;
+
 struct PrefReadResult {
-  enum class Status { Loaded, Missing, Unreadable };
+  enum class Status { Loaded, Missing, Unreadable, TooLarge };
   Status status = Status::Missing;
-  std::string text;    // when Loaded
-  std::string reason;  // when Unreadable, e.g. "Permission denied"
+  std::string text;       // when Loaded
+  std::string reason;     // when Unreadable, e.g. "Permission denied"
+  std::uintmax_t size = 0;  // when TooLarge: the size seen, over kPrefFileMaxBytes
 };
 PrefReadResult ReadPrefFile(const std::filesystem::path& file);
+
+// Where the store's file really is. A symbolic link is followed to the file it names, so that
+// the atomic replace renames over that file (in its own folder) and the link stays a link.
+struct PrefFileLocation {
+  enum class Status { Plain, Link, Dangling, Loop, Unresolvable };
+  Status status = Status::Plain;
+  std::filesystem::path file;  // Plain: the path as given; Link: the final target, absolute;
+                               // Dangling: what the link names
+  std::string reason;          // Unresolvable: why, e.g. "Permission denied"
+};
+// A missing path or one that is not a link is Plain: reading it reports what else is wrong.
+PrefFileLocation LocatePrefFile(const std::filesystem::path& file);
 
 // Replaces `file` with `content` so that at any moment the file is either the old or the new
 // one, whole: temporary file in the same folder, written, fsync'ed, renamed over `file`, then the

@@ -6,6 +6,8 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <optional>
+#include <string_view>
 #include <system_error>
 
 #include "engine/prefs/PrefDisk.h"
@@ -35,6 +37,40 @@ fs::path HomeFolder() {
 
 bool SameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
+constexpr std::string_view kUntouched =
+    "leaving it untouched; changes will not be saved this session";
+
+// The file to read and replace for `file`: itself, or the target when it is a symbolic link
+// (said once in the log). Nothing when the link leads to no file; the log says why.
+std::optional<fs::path> FileBehind(const fs::path& file, const PrefStore::LogFn& log) {
+  const PrefFileLocation location = LocatePrefFile(file);
+  switch (location.status) {
+    case PrefFileLocation::Status::Plain:
+      return location.file;
+    case PrefFileLocation::Status::Link:
+      Say(log, fmt::format("preferences: {} is a symbolic link; reading and saving {}",
+                           file.string(), location.file.string()));
+      // Leftovers of writes made before links were followed sit next to the link.
+      RemoveStalePrefTempFiles(file);
+      return location.file;
+    case PrefFileLocation::Status::Dangling:
+      // Creating the missing target could write into an unmounted drive's mount point.
+      Say(log, fmt::format("preferences: {} is a symbolic link to {}, which does not exist ({})",
+                           file.string(), location.file.string(), kUntouched));
+      return std::nullopt;
+    case PrefFileLocation::Status::Loop:
+      Say(log, fmt::format("preferences: {} is a symbolic link that never reaches a file (a loop "
+                           "of links, or too many) ({})",
+                           file.string(), kUntouched));
+      return std::nullopt;
+    case PrefFileLocation::Status::Unresolvable:
+      Say(log, fmt::format("preferences: could not follow the symbolic link {}: {} ({})",
+                           file.string(), location.reason, kUntouched));
+      return std::nullopt;
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 PrefStore::PrefStore(LogFn log) : log_(std::move(log)) {}
@@ -58,6 +94,7 @@ void PrefStore::Open(const fs::path& file) {
     writer_.reset();
   }
   path_ = file;
+  diskPath_ = file;
   persistent_ = false;
   changed_ = false;
   values_.clear();
@@ -69,20 +106,38 @@ void PrefStore::Open(const fs::path& file) {
     Say(log_, fmt::format("preferences: could not create the folder {}: {}", folder.string(),
                           error.message()));
   }
-  RemoveStalePrefTempFiles(file);
+  const std::optional<fs::path> followed = FileBehind(file, log_);
+  if (!followed) return;
+  const fs::path& disk = *followed;
+  diskPath_ = disk;
+  RemoveStalePrefTempFiles(disk);
 
-  const PrefReadResult read = ReadPrefFile(file);
+  const PrefReadResult read = ReadPrefFile(disk);
+  if (read.status == PrefReadResult::Status::TooLarge) {
+    // Far too big to be the game's own; kept for the player to look at, and never parsed.
+    std::string reason;
+    const std::optional<fs::path> aside = MovePrefFileAside(disk, reason);
+    if (!aside) {
+      Say(log_, fmt::format("preferences: {} is too large ({} bytes, the limit is {} bytes) and "
+                            "could not be moved aside: {} ({})",
+                            disk.string(), read.size, kPrefFileMaxBytes, reason, kUntouched));
+      return;
+    }
+    Say(log_, fmt::format("preferences: {} is too large ({} bytes, the limit is {} bytes); moved "
+                          "it to {} and starting with empty preferences",
+                          disk.string(), read.size, kPrefFileMaxBytes, aside->string()));
+  }
   if (read.status == PrefReadResult::Status::Unreadable) {
     Say(log_, fmt::format("preferences: could not read {}: {} (leaving the file untouched; "
                           "changes will not be saved this session)",
-                          file.string(), read.reason));
+                          disk.string(), read.reason));
     return;
   }
   if (read.status == PrefReadResult::Status::Loaded) {
-    const PrefFileParseResult parsed = ParsePrefFile(read.text, file.string());
+    const PrefFileParseResult parsed = ParsePrefFile(read.text, disk.string());
     for (const PrefFileProblem& problem : parsed.problems) {
       Say(log_,
-          fmt::format("preferences: {} line {}: {}", file.string(), problem.line, problem.message));
+          fmt::format("preferences: {} line {}: {}", disk.string(), problem.line, problem.message));
     }
     for (const Entry& entry : parsed.entries) {
       values_[entry.key] = Value{entry.type, entry.intValue, entry.floatValue};
@@ -90,29 +145,29 @@ void PrefStore::Open(const fs::path& file) {
     if (!parsed.syntaxOk || !parsed.problems.empty()) {
       // Whatever could not be read stays on disk under another name, for the player to look at.
       std::string reason;
-      const std::optional<fs::path> aside = MovePrefFileAside(file, reason);
+      const std::optional<fs::path> aside = MovePrefFileAside(disk, reason);
       const std::string what = parsed.syntaxOk ? "has entries that could not be used"
                                                : fmt::format("is not valid TOML (line {}: {})",
                                                              parsed.errorLine, parsed.error);
       if (!aside) {
         Say(log_, fmt::format("preferences: {} {} and could not be moved aside: {} (leaving the "
                               "file untouched; changes will not be saved this session)",
-                              file.string(), what, reason));
+                              disk.string(), what, reason));
         return;
       }
       Say(log_, parsed.syntaxOk
                     ? fmt::format("preferences: {} {}; kept the original as {} and saving the {} "
                                   "valid entries",
-                                  file.string(), what, aside->string(), parsed.entries.size())
+                                  disk.string(), what, aside->string(), parsed.entries.size())
                     : fmt::format("preferences: {} {}; moved it to {} and starting with empty "
                                   "preferences",
-                                  file.string(), what, aside->string()));
+                                  disk.string(), what, aside->string()));
       // The valid entries go back under the usual name straight away.
       changed_ = parsed.syntaxOk;
     }
   }
   persistent_ = true;
-  writer_ = std::make_unique<PrefFileWriter>(file, backgroundWriting_);
+  writer_ = std::make_unique<PrefFileWriter>(disk, backgroundWriting_);
   EndFrame();
 }
 
@@ -214,9 +269,9 @@ void PrefStore::ReportWriterStatus() {
     if (report.kind == PrefFileWriter::Report::Kind::Failed) {
       Say(log_, fmt::format("preferences: could not save to {}: {} (keeping the values in "
                             "memory, will retry on the next change)",
-                            path_.string(), report.reason));
+                            diskPath_.string(), report.reason));
     } else {
-      Say(log_, fmt::format("preferences: saved to {} again", path_.string()));
+      Say(log_, fmt::format("preferences: saved to {} again", diskPath_.string()));
     }
   }
 }

@@ -46,10 +46,14 @@ class PrefStore {
   static std::filesystem::path DefaultPath();
 
   // Loads the file (creating its folder if needed) and persists every later change to it.
-  // A file that cannot be read or parsed is moved aside, never deleted, and the log says so
-  // with both paths; the store then starts from what could be salvaged (usually nothing).
+  // A file that cannot be read or parsed, or is far too large, is moved aside, never deleted,
+  // and the log says so with both paths; the store then starts from what could be salvaged
+  // (usually nothing). A symbolic link is followed: its target is read and replaced, the link
+  // stays; a link that leads to no file is left alone and nothing is saved this session.
   void Open(const std::filesystem::path& file);
   const std::filesystem::path& path() const { return path_; }
+  // The file actually read and replaced: `path()`, or the target when that is a symbolic link.
+  const std::filesystem::path& diskPath() const { return diskPath_; }
   bool persistent() const { return persistent_; }
 
   std::int32_t GetInt(std::string_view key) const;
@@ -87,6 +91,7 @@ class PrefStore {
   LogFn log_;
   std::map<std::string, Value, std::less<>> values_;
   std::filesystem::path path_;
+  std::filesystem::path diskPath_;
   bool persistent_ = false;
   bool changed_ = false;
   bool backgroundWriting_ = true;
