@@ -5,7 +5,8 @@
 //                named axes (smoothed on unscaled time), touches, this frame's GUI key events.
 //                Focus changes reach behaviours here.
 //  3. Starts     components that came to life since the last pass run OnStart.
-//  4. Physics    as many fixed steps as scaled time allows (none at time scale 0): each step
+//  4. Physics    as many fixed steps as scaled time allows (none at time scale 0), at most
+//                kMaxPhysicsStepsPerFrame (the rest of a long frame is dropped): each step
 //                notes where step-interpolated objects stand, runs OnPhysicsStep, syncs moved
 //                transforms to bodies, steps the simulation (recording the poses to draw between)
 //                and hands out its contacts. Starts again, for anything a step created.
@@ -19,10 +20,20 @@
 // 11. Prefs      changed preferences are handed to the writer (one write per frame at most).
 // 12. Output     audio update, then rendering.
 
+#include <algorithm>
+
 #include "engine/app/Engine.h"
 #include "engine/core/GuiEvent.h"
 
 namespace engine {
+
+namespace {
+
+// Enough for the shortest physics step at 10 frames a second; a longer frame runs no more, so a
+// slow frame cannot make the next one slower still.
+constexpr int kMaxPhysicsStepsPerFrame = 100;
+
+}  // namespace
 
 void Engine::RunFrame(double unscaledSeconds) {
   time_.BeginFrame(unscaledSeconds);
@@ -43,7 +54,7 @@ void Engine::RunFrame(double unscaledSeconds) {
 
   world_.RunPendingStarts();
 
-  const int steps = time_.TakePhysicsSteps();
+  const int steps = std::min(time_.TakePhysicsSteps(), kMaxPhysicsStepsPerFrame);
   for (int i = 0; i < steps; ++i) {
     if (physics_) physics_->BeginStep();
     world_.RunPhysicsStep();

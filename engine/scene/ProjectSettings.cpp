@@ -103,16 +103,22 @@ class Reader {
         for (const auto& [tkey, tv] : v.entries) {
           double number = 0.0;
           if (tkey == "physicsStep" && Number(tv, number, "physicsStep")) {
-            if (number > 0.0 && number <= 0.5) {
+            // Shorter steps cost a frame more than it lasts; longer ones let bodies pass through
+            // each other.
+            if (number >= kMinPhysicsStep && number <= kMaxPhysicsStep) {
               settings.time.physicsStep = number;
             } else {
-              Error(tv.line, "'physicsStep' must lie in (0, 0.5] seconds");
+              Error(tv.line, fmt::format("'time.physicsStep' is {}; it must lie between {} and {} seconds",
+                                         number, kMinPhysicsStep, kMaxPhysicsStep));
             }
           } else if (tkey == "maxFrameTime" && Number(tv, number, "maxFrameTime")) {
-            if (number > 0.0) {
+            // A frame counted longer than this would be made up by ever more physics steps.
+            if (number > 0.0 && number <= kMaxFrameTimeLimit) {
               settings.time.maxFrameTime = number;
             } else {
-              Error(tv.line, "'maxFrameTime' must be positive");
+              Error(tv.line, fmt::format("'time.maxFrameTime' is {}; it must be above 0 and at most {} "
+                                         "seconds",
+                                         number, kMaxFrameTimeLimit));
             }
           } else if (tkey != "physicsStep" && tkey != "maxFrameTime") {
             Error(tv.line, fmt::format("unknown key 'time.{}'", tkey));

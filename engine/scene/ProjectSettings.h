@@ -28,6 +28,11 @@
 
 namespace engine {
 
+// Accepted lengths, in seconds, of the physics step and of the longest frame counted.
+inline constexpr double kMinPhysicsStep = 0.001;
+inline constexpr double kMaxPhysicsStep = 0.1;
+inline constexpr double kMaxFrameTimeLimit = 1.0;
+
 struct ProjectSettings {
   std::string startScene;
   TimeSettings time;

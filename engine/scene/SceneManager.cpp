@@ -1,6 +1,7 @@
 #include "engine/scene/SceneManager.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -107,10 +108,29 @@ void SceneManager::ProcessPendingLoad() {
   LoadNow(name);
 }
 
+std::string SceneManager::TooDeep(std::string_view path, std::size_t levels) {
+  nestingRefused_ = true;
+  std::string chain;
+  for (const std::string& outer : loadingTemplates_) chain += outer + " -> ";
+  chain += path;
+  if (levels > 1) chain += fmt::format(" (which holds {} more levels)", levels - 1);
+  return fmt::format("templates nest more than {} levels deep: {}", kMaxTemplateNesting, chain);
+}
+
 const ObjectFile* SceneManager::GetTemplate(std::string_view path, std::string& error) {
-  if (auto it = templates_.find(path); it != templates_.end()) return it->second.get();
-  if (auto it = templateErrors_.find(path); it != templateErrors_.end()) {
-    error = it->second;
+  // Levels of templates left for this one and everything inside it.
+  const std::size_t room = kMaxTemplateNesting - std::min(loadingTemplates_.size(), kMaxTemplateNesting);
+  if (auto it = templates_.find(path); it != templates_.end()) {
+    if (it->second.levels > room) {
+      error = TooDeep(path, it->second.levels);
+      return nullptr;
+    }
+    if (!levelsInside_.empty()) levelsInside_.back() = std::max(levelsInside_.back(), it->second.levels);
+    return it->second.file.get();
+  }
+  if (auto it = templateErrors_.find(path); it != templateErrors_.end() && it->second.room >= room) {
+    if (it->second.room != kAnyRoom) nestingRefused_ = true;
+    error = it->second.error;
     return nullptr;
   }
   if (!IsSafeResourceName(path)) {
@@ -134,19 +154,31 @@ const ObjectFile* SceneManager::GetTemplate(std::string_view path, std::string& 
     error = "no such template in the content folders";
     return nullptr;
   }
+  // Refused before its file is read: reading is what recurses.
+  if (room == 0) {
+    error = TooDeep(path, 1);
+    return nullptr;
+  }
   loadingTemplates_.emplace_back(path);
+  levelsInside_.push_back(0);
+  const bool outerRefused = std::exchange(nestingRefused_, false);
   std::vector<std::string> errors;
   std::optional<ObjectFile> parsed = ReadObjectFile(*file, true, errors);
+  const std::size_t levels = 1 + levelsInside_.back();
+  levelsInside_.pop_back();
   loadingTemplates_.pop_back();
+  const bool refused = nestingRefused_;
+  nestingRefused_ = outerRefused || refused;
   if (!parsed) {
     error = errors.empty() ? std::string("cannot be read") : errors.front();
     for (std::size_t i = 1; i < errors.size(); ++i) error += "\n" + errors[i];
-    templateErrors_.emplace(std::string(path), error);
+    templateErrors_.insert_or_assign(std::string(path), TemplateError{error, refused ? room : kAnyRoom});
     return nullptr;
   }
+  if (!levelsInside_.empty()) levelsInside_.back() = std::max(levelsInside_.back(), levels);
   auto stored = std::make_unique<ObjectFile>(std::move(*parsed));
   const ObjectFile* result = stored.get();
-  templates_.emplace(std::string(path), std::move(stored));
+  templates_.insert_or_assign(std::string(path), StoredTemplate{std::move(stored), levels});
   return result;
 }
 

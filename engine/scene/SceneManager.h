@@ -27,6 +27,10 @@ class Log;
 class SceneObject;
 class World;
 
+// Templates instanced inside templates may go this many levels deep (a scene holding an
+// instance of A, whose file holds an instance of B, ... counts A, B, ...).
+inline constexpr std::size_t kMaxTemplateNesting = 64;
+
 class SceneManager {
  public:
   SceneManager(World& world, Log& log);
@@ -67,15 +71,32 @@ class SceneManager {
  private:
   std::optional<ObjectFile> ReadObjectFile(const std::filesystem::path& file, bool isTemplate,
                                            std::vector<std::string>& errors);
+  // The refusal of `path` where it would hold `levels` levels of templates (itself included)
+  // below the templates being read; marks the read as cut short by nesting.
+  std::string TooDeep(std::string_view path, std::size_t levels);
+
+  struct StoredTemplate {
+    std::unique_ptr<ObjectFile> file;
+    std::size_t levels = 1;  // of templates, itself and the deepest chain inside it
+  };
+  struct TemplateError {
+    std::string error;
+    // Levels there were room for when it failed for nesting too deep; with more room it is read
+    // again. kAnyRoom: it fails wherever it is used.
+    std::size_t room = kAnyRoom;
+  };
+  static constexpr std::size_t kAnyRoom = static_cast<std::size_t>(-1);
 
   World& world_;
   Log& log_;
   std::vector<std::filesystem::path> roots_;
   std::vector<std::string> layerNames_;
   AssetLoader* assets_ = nullptr;
-  std::map<std::string, std::unique_ptr<ObjectFile>, std::less<>> templates_;
-  std::map<std::string, std::string, std::less<>> templateErrors_;
+  std::map<std::string, StoredTemplate, std::less<>> templates_;
+  std::map<std::string, TemplateError, std::less<>> templateErrors_;
   std::vector<std::string> loadingTemplates_;  // to refuse templates that contain themselves
+  std::vector<std::size_t> levelsInside_;      // the deepest chain met so far, per template read
+  bool nestingRefused_ = false;                // during the template read under way
   std::optional<std::string> pending_;
   std::string current_;
 };

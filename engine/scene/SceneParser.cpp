@@ -36,7 +36,7 @@ class Parser {
       }
       for (const Value& item : value.items) {
         std::string parent;
-        if (auto object = ParseObject(item, &parent)) {
+        if (auto object = ParseObject(item, &parent, 0)) {
           if (!parent.empty()) {
             parents.push_back({file.objects.size(), parent, item.Find("parent")->line});
           }
@@ -99,7 +99,8 @@ class Parser {
     return std::nullopt;
   }
 
-  std::optional<ObjectDesc> ParseObject(const Value& table, std::string* parentOut) {
+  // `depth` counts the objects around this one in the file (0 for a top-level object).
+  std::optional<ObjectDesc> ParseObject(const Value& table, std::string* parentOut, int depth) {
     if (table.kind != Value::Kind::Table) {
       Error(table.line, "an object must be a table");
       return std::nullopt;
@@ -188,8 +189,13 @@ class Parser {
           Error(value.line, fmt::format("object '{}': write children as [[object.child]]", label));
           continue;
         }
+        if (depth + 1 > kMaxChildNesting) {
+          Error(value.line, fmt::format("object '{}': children nest more than {} levels deep",
+                                        label, kMaxChildNesting));
+          continue;
+        }
         for (const Value& c : value.items) {
-          if (auto child = ParseObject(c, nullptr)) o.children.push_back(std::move(*child));
+          if (auto child = ParseObject(c, nullptr, depth + 1)) o.children.push_back(std::move(*child));
         }
       }
     }
@@ -256,12 +262,37 @@ class Parser {
     return list.empty() ? " (it has no settings)" : " (settings: " + list + ")";
   }
 
-  static ObjectDesc* FindByName(std::vector<ObjectDesc>& objects, const std::string& name) {
-    for (ObjectDesc& o : objects) {
-      if (o.name == name) return &o;
-      if (ObjectDesc* found = FindByName(o.children, name)) return found;
+  struct Found {
+    ObjectDesc* object = nullptr;
+    int depth = 0;  // 0 for a top-level object
+  };
+
+  // Depth-first in file order, without recursion: 'parent' keys can chain any number of objects.
+  static Found FindByName(std::vector<ObjectDesc>& objects, const std::string& name) {
+    std::vector<std::pair<std::vector<ObjectDesc>*, int>> lists{{&objects, 0}};
+    std::vector<std::size_t> next{0};
+    while (!lists.empty()) {
+      auto& [list, depth] = lists.back();
+      std::size_t& index = next.back();
+      if (index == list->size()) {
+        lists.pop_back();
+        next.pop_back();
+        continue;
+      }
+      ObjectDesc& o = (*list)[index++];
+      if (o.name == name) return {&o, depth};
+      const int childDepth = depth + 1;
+      lists.emplace_back(&o.children, childDepth);
+      next.push_back(0);
     }
-    return nullptr;
+    return {};
+  }
+
+  // Levels of children written inside `o` (already bounded when they were read).
+  static int ChildLevels(const ObjectDesc& o) {
+    int levels = 0;
+    for (const ObjectDesc& child : o.children) levels = std::max(levels, 1 + ChildLevels(child));
+    return levels;
   }
 
   // Moves top-level objects with a 'parent' under that parent, in file order.
@@ -279,14 +310,34 @@ class Parser {
       }
     }
     // Attach in rounds, so an object may name a parent that is itself moved later in the file.
+    std::set<std::string> refused;  // too deep; what hangs below them goes without more messages
     bool progress = true;
     while (!moving.empty() && progress) {
       progress = false;
       for (auto it = moving.begin(); it != moving.end();) {
-        if (ObjectDesc* parent = FindByName(roots, it->second->name)) {
-          parent->children.push_back(std::move(it->first));
+        const Found parent = FindByName(roots, it->second->name);
+        if (parent.object && parent.depth + 1 + ChildLevels(it->first) > kMaxChildNesting) {
+          Error(it->second->line,
+                fmt::format("object '{}': children nest more than {} levels deep under '{}'",
+                            it->first.name, kMaxChildNesting, it->second->name));
+          refused.insert(it->first.name);
+          it = moving.erase(it);
+        } else if (parent.object) {
+          parent.object->children.push_back(std::move(it->first));
           it = moving.erase(it);
           progress = true;
+        } else {
+          ++it;
+        }
+      }
+    }
+    for (bool more = !refused.empty(); more;) {
+      more = false;
+      for (auto it = moving.begin(); it != moving.end();) {
+        if (refused.count(it->second->name)) {
+          refused.insert(it->first.name);
+          it = moving.erase(it);
+          more = true;
         } else {
           ++it;
         }

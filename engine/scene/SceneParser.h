@@ -14,6 +14,9 @@
 
 namespace engine {
 
+// Children written inside children ([[object.child.child]]) may go this many levels deep.
+inline constexpr int kMaxChildNesting = 64;
+
 struct ParseEnvironment {
   // Layer names by number (index); a layer may be given by name or number.
   std::vector<std::string> layerNames;

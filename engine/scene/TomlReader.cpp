@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <fstream>
 #include <sstream>
+#include <utility>
+#include <vector>
+#include <utility>
 
 #include <fmt/format.h>
 #include <toml++/toml.h>
@@ -10,6 +13,125 @@
 namespace engine {
 
 namespace {
+
+// The TOML library and the conversion below recurse once per level of nesting, so a file that
+// nests deeply enough (a header or key of thousands of dotted parts) would overflow the stack.
+// The text is measured first, without building anything: an upper bound on the nesting of its
+// tables and arrays, from header and key parts and open brackets, strings and comments skipped.
+class NestingScan {
+ public:
+  explicit NestingScan(std::string_view text) : text_(text) {}
+
+  // The line where the bound first passes `limit`, or 0 when it never does.
+  int LineOverLimit(int limit) {
+    std::vector<int> open;  // the depth inside each open bracket
+    std::vector<char> kinds;  // and its kind, '[' or '{'
+    int header = 0;         // depth of the current [table]
+    int depth = 0;          // depth of the key or value being read
+    bool inKey = true;
+    bool lineStart = true;
+    for (i_ = 0; i_ < text_.size(); ++i_) {
+      const char c = text_[i_];
+      if (c == '\n') {
+        ++line_;
+        lineStart = true;
+        if (open.empty()) {
+          inKey = true;
+          depth = header;
+        }
+        continue;
+      }
+      if (c == ' ' || c == '\t' || c == '\r') continue;
+      const bool atLineStart = std::exchange(lineStart, false);
+      if (c == '#') {
+        while (i_ + 1 < text_.size() && text_[i_ + 1] != '\n') ++i_;
+      } else if (c == '"' || c == '\'') {
+        SkipString();
+      } else if (inKey) {
+        if (c == '[' && open.empty() && atLineStart) {
+          header = Header();
+          depth = header;
+        } else if (c == '.') {
+          ++depth;
+        } else if (c == '=') {
+          inKey = false;
+          ++depth;
+        } else if (c == '}' && !kinds.empty() && kinds.back() == '{') {  // an empty inline table
+          Close(open, kinds, header, depth);
+          inKey = false;
+        }
+      } else if (c == '[' || c == '{') {
+        open.push_back(++depth);
+        kinds.push_back(c);
+        inKey = c == '{';
+      } else if ((c == ']' || c == '}') && !open.empty()) {
+        Close(open, kinds, header, depth);
+      } else if (c == ',' && !kinds.empty()) {
+        depth = open.back();
+        inKey = kinds.back() == '{';
+      }
+      if (depth > limit) return line_;
+    }
+    return 0;
+  }
+
+ private:
+  static void Close(std::vector<int>& open, std::vector<char>& kinds, int header, int& depth) {
+    open.pop_back();
+    kinds.pop_back();
+    depth = open.empty() ? header : open.back();
+  }
+
+  // Reads a [table] or [[array]] header from its first bracket; returns its depth.
+  int Header() {
+    int depth = 1;
+    if (i_ + 1 < text_.size() && text_[i_ + 1] == '[') {
+      ++depth;  // an array of tables, then the table
+      ++i_;
+    }
+    for (++i_; i_ < text_.size() && text_[i_] != ']' && text_[i_] != '\n'; ++i_) {
+      if (text_[i_] == '"' || text_[i_] == '\'') {
+        SkipString();
+      } else if (text_[i_] == '.') {
+        depth += 2;  // each part may itself be an array of tables
+      }
+    }
+    if (i_ < text_.size() && text_[i_] == '\n') --i_;  // the newline is counted by the caller
+    while (i_ + 1 < text_.size() && text_[i_ + 1] == ']') ++i_;
+    return depth;
+  }
+
+  // Moves past a string that starts at the current index (to its last character).
+  void SkipString() {
+    const char quote = text_[i_];
+    const std::string_view triple = quote == '"' ? "\"\"\"" : "'''";
+    const bool multiLine = text_.substr(i_, 3) == triple;
+    for (i_ += multiLine ? 3 : 1; i_ < text_.size(); ++i_) {
+      const char c = text_[i_];
+      if (c == '\n') {
+        if (!multiLine) {
+          --i_;  // an unfinished string: the parser reports it
+          return;
+        }
+        ++line_;
+      } else if (c == '\\' && quote == '"') {
+        if (i_ + 1 < text_.size() && text_[i_ + 1] == '\n') ++line_;
+        ++i_;
+      } else if (c == quote && (!multiLine || text_.substr(i_, 3) == triple)) {
+        if (multiLine) {
+          i_ += 2;
+          // Up to two more quotes may belong to the string itself.
+          while (i_ + 1 < text_.size() && text_[i_ + 1] == quote) ++i_;
+        }
+        return;
+      }
+    }
+  }
+
+  std::string_view text_;
+  std::size_t i_ = 0;
+  int line_ = 1;
+};
 
 int LineOf(const toml::node& node) { return static_cast<int>(node.source().begin.line); }
 
@@ -52,6 +174,11 @@ Value Convert(const toml::node& node) {
 
 std::optional<Value> ParseToml(std::string_view text, std::string_view sourceName,
                                std::string& error) {
+  if (const int line = NestingScan(text).LineOverLimit(kMaxTomlNesting)) {
+    error = fmt::format("{}:{}: tables and arrays nest more than {} levels deep", sourceName, line,
+                        kMaxTomlNesting);
+    return std::nullopt;
+  }
   try {
     toml::table table = toml::parse(text, sourceName);
     Value root = Convert(table);

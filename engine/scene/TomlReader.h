@@ -11,6 +11,11 @@
 
 namespace engine {
 
+// Deeper nesting of tables and arrays (each part of a dotted key or header counts as a level,
+// two for a header, whose parts may be arrays of tables) is refused, so that no file can exhaust
+// the stack.
+inline constexpr int kMaxTomlNesting = 256;
+
 // On failure returns nothing and sets `error` to "FILE:LINE: problem".
 std::optional<Value> ReadTomlFile(const std::filesystem::path& file, std::string& error);
 std::optional<Value> ParseToml(std::string_view text, std::string_view sourceName,

@@ -129,15 +129,29 @@ TEST_F(ProjectSettingsTest, RefusesEachProblemAtItsLine) {
       {"unknown time key", "startScene = \"Park\"\n[time]\nphysicStep = 0.02  #<-\n",
        "unknown key 'time.physicStep'"},
       {"zero physics step", "startScene = \"Park\"\n[time]\nphysicsStep = 0  #<-\n",
-       "'physicsStep' must lie in (0, 0.5] seconds"},
+       "'time.physicsStep' is 0; it must lie between 0.001 and 0.1 seconds"},
       {"negative physics step", "startScene = \"Park\"\n[time]\nphysicsStep = -0.02  #<-\n",
-       "'physicsStep' must lie in (0, 0.5] seconds"},
-      {"physics step too long", "startScene = \"Park\"\n[time]\nphysicsStep = 0.75  #<-\n",
-       "'physicsStep' must lie in (0, 0.5] seconds"},
+       "'time.physicsStep' is -0.02; it must lie between 0.001 and 0.1 seconds"},
+      {"physics step of a nanosecond", "startScene = \"Park\"\n[time]\nphysicsStep = 1e-9  #<-\n",
+       "'time.physicsStep' is 1e-09; it must lie between"},
+      {"physics step just too short", "startScene = \"Park\"\n[time]\nphysicsStep = 0.00099  #<-\n",
+       "'time.physicsStep' is 0.00099; it must lie between"},
+      {"physics step just too long", "startScene = \"Park\"\n[time]\nphysicsStep = 0.101  #<-\n",
+       "'time.physicsStep' is 0.101; it must lie between"},
+      {"physics step not a number", "startScene = \"Park\"\n[time]\nphysicsStep = nan  #<-\n",
+       "'time.physicsStep' is nan; it must lie between"},
+      {"endless physics step", "startScene = \"Park\"\n[time]\nphysicsStep = inf  #<-\n",
+       "'time.physicsStep' is inf; it must lie between"},
       {"physics step as text", "startScene = \"Park\"\n[time]\nphysicsStep = \"fast\"  #<-\n",
        "'physicsStep' must be a number"},
       {"zero longest frame", "startScene = \"Park\"\n[time]\nmaxFrameTime = 0  #<-\n",
-       "'maxFrameTime' must be positive"},
+       "'time.maxFrameTime' is 0; it must be above 0 and at most 1 seconds"},
+      {"longest frame too long", "startScene = \"Park\"\n[time]\nmaxFrameTime = 1.5  #<-\n",
+       "'time.maxFrameTime' is 1.5; it must be above 0 and at most 1 seconds"},
+      {"longest frame of ages", "startScene = \"Park\"\n[time]\nmaxFrameTime = 1e300  #<-\n",
+       "'time.maxFrameTime' is 1e+300; it must be above 0"},
+      {"endless longest frame", "startScene = \"Park\"\n[time]\nmaxFrameTime = inf  #<-\n",
+       "'time.maxFrameTime' is inf; it must be above 0"},
       {"empty start scene", "startScene = \"\"  #<-\n", "'startScene' must be a scene name"},
       {"start scene as a number", "startScene = 3  #<-\n", "'startScene' must be a scene name"},
       {"layer names not an array", "startScene = \"Park\"\n[layers]  #<-\nnames = \"Default\"\n",
@@ -176,6 +190,25 @@ TEST_F(ProjectSettingsTest, RefusesEachProblemAtItsLine) {
     const std::string prefix = file_.string() + ":" + std::to_string(LineOf(c.text)) + ": ";
     EXPECT_EQ(errors_[0].rfind(prefix, 0), 0u) << "expected " << prefix << "...\n got " << errors_[0];
     EXPECT_NE(errors_[0].find(c.fragment), std::string::npos) << errors_[0];
+  }
+}
+
+TEST_F(ProjectSettingsTest, PhysicsStepAndLongestFrameAreTakenAtTheEndsOfTheirRanges) {
+  struct Case {
+    const char* text;
+    double step;
+    double longest;
+  };
+  const Case cases[] = {
+      {"physicsStep = 0.001\nmaxFrameTime = 1\n", 0.001, 1.0},
+      {"physicsStep = 0.1\nmaxFrameTime = 0.001\n", 0.1, 0.001},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    auto s = Read(std::string("startScene = \"Park\"\n[time]\n") + c.text);
+    ASSERT_TRUE(s) << Errors();
+    EXPECT_DOUBLE_EQ(s->time.physicsStep, c.step);
+    EXPECT_DOUBLE_EQ(s->time.maxFrameTime, c.longest);
   }
 }
 

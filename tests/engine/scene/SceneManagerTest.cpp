@@ -354,5 +354,86 @@ name = "Cluster"
   EXPECT_EQ(ComponentOn<SceneTestSettings>(pong)->spawn.path, "Ping");
 }
 
+// --- How deep templates go --------------------------------------------------------------------
+
+// Templates "Chain/1" .. "Chain/<length>", each holding an instance of the next on its line 4.
+void WriteChain(const ContentFolder& content, int length) {
+  for (int k = 1; k <= length; ++k) {
+    std::string text = "[[object]]\nname = \"Link " + std::to_string(k) + "\"\n";
+    if (k < length) text += "  [[object.child]]\n  template = \"Chain/" + std::to_string(k + 1) + "\"\n";
+    content.Write("templates/Chain/" + std::to_string(k) + ".toml", text);
+  }
+}
+
+// "Chain/<first> -> ... -> Chain/<last>"
+std::string ChainText(int first, int last) {
+  std::string text;
+  for (int k = first; k <= last; ++k) text += (k > first ? " -> Chain/" : "Chain/") + std::to_string(k);
+  return text;
+}
+
+constexpr int kLimit = static_cast<int>(kMaxTemplateNesting);
+
+TEST_F(SceneManagerTest, TemplatesNestUpToTheLimit) {
+  WriteChain(content_, kLimit);
+  Scene("Deep", "[[object]]\nname = \"Top\"\ntemplate = \"Chain/1\"\n");
+  Load("Deep");
+  SceneObject* link = w_.One("Link " + std::to_string(kLimit));
+  ASSERT_TRUE(link);
+  int above = 0;
+  for (SceneObject* o = link->parent(); o; o = o->parent()) ++above;
+  EXPECT_EQ(above, kLimit - 1);
+}
+
+TEST_F(SceneManagerTest, TemplatesNestedTooDeepAreRefusedWithTheirChain) {
+  for (const int length : {kLimit + 1, 2500}) {
+    SCOPED_TRACE(length);
+    w_.scenes.ForgetTemplates();
+    WriteChain(content_, length);
+    Scene("Good", Object("Keeper"));
+    Load("Good");
+    Scene("Deep", "[[object]]\nname = \"Top\"\ntemplate = \"Chain/1\"\n");
+    std::vector<std::string> errors;
+    EXPECT_FALSE(w_.scenes.LoadNow("Deep", &errors));
+    ASSERT_EQ(errors.size(), 1u) << Join(errors);
+    // Every file of the chain names the line that instances the next, down to the one too many.
+    EXPECT_EQ(errors[0].rfind(ScenePath("Deep") + ":3: template 'Chain/1': " + TemplatePath("Chain/1") +
+                                  ":4: template 'Chain/2': ",
+                              0),
+              0u)
+        << errors[0];
+    const std::string last = TemplatePath("Chain/" + std::to_string(kLimit)) + ":4: template 'Chain/" +
+                             std::to_string(kLimit + 1) + "': templates nest more than 64 levels deep: " +
+                             ChainText(1, kLimit + 1);
+    EXPECT_EQ(errors[0].size() - errors[0].rfind(last), last.size()) << errors[0];
+    EXPECT_EQ(w_.scenes.currentScene(), "Good");
+    EXPECT_TRUE(Has("Keeper"));
+    EXPECT_FALSE(Has("Link 1"));
+  }
+}
+
+// A template refused for its depth in one place is not refused where there is room for it.
+TEST_F(SceneManagerTest, DepthOfATemplateCountsWhereItIsUsed) {
+  WriteChain(content_, kLimit + 1);
+  Scene("Deep", "[[object]]\ntemplate = \"Chain/1\"\n");
+  EXPECT_FALSE(w_.scenes.LoadNow("Deep"));
+  Scene("Shallower", "[[object]]\ntemplate = \"Chain/2\"\n");
+  Load("Shallower");
+  EXPECT_TRUE(Has("Link " + std::to_string(kLimit + 1)));
+  EXPECT_TRUE(w_.scenes.Spawn("Chain/2", Vec3(0.0f), IdentityRotation()));
+
+  // Read once at full depth, a template is refused inside another that leaves too little room.
+  Template("Wrapper", "[[object]]\nname = \"Wrapper\"\n  [[object.child]]\n  template = \"Chain/2\"\n");
+  Scene("Wrapped", "[[object]]\ntemplate = \"Wrapper\"\n");
+  std::vector<std::string> errors;
+  EXPECT_FALSE(w_.scenes.LoadNow("Wrapped", &errors));
+  ASSERT_EQ(errors.size(), 1u) << Join(errors);
+  EXPECT_NE(errors[0].find(TemplatePath("Wrapper") + ":4: template 'Chain/2': templates nest more "
+                           "than 64 levels deep: Wrapper -> Chain/2 (which holds 63 more levels)"),
+            std::string::npos)
+      << errors[0];
+  EXPECT_EQ(w_.scenes.currentScene(), "Shallower");
+}
+
 }  // namespace
 }  // namespace engine::test

@@ -488,5 +488,78 @@ TEST_F(SceneParserTest, EarlierErrorsInTheListDoNotAffectTheResult) {
   EXPECT_NE(errors_[1].find("found 2"), std::string::npos) << Errors();
 }
 
+// --- How deep children go ---------------------------------------------------------------------
+
+// Levels of children below `o`.
+int ChildDepth(const ObjectDesc& o) {
+  int depth = 0;
+  for (const ObjectDesc& child : o.children) depth = std::max(depth, 1 + ChildDepth(child));
+  return depth;
+}
+
+// Objects "L0" .. "L<levels>", each written inside the one before: the header of "Lk" is on
+// line 2k + 1.
+std::string NestedChildren(int levels) {
+  std::string text = "[[object]]\nname = \"L0\"\n";
+  std::string header = "object";
+  for (int k = 1; k <= levels; ++k) {
+    header += ".child";
+    text += "[[" + header + "]]\nname = \"L" + std::to_string(k) + "\"\n";
+  }
+  return text;
+}
+
+// Objects "P0" .. "P<levels>" in file order, each naming the one before as its parent: the
+// 'parent' key of "Pk" is on line 3k + 1.
+std::string ParentChain(int levels) {
+  std::string text = "[[object]]\nname = \"P0\"\n";
+  for (int k = 1; k <= levels; ++k) {
+    text += "[[object]]\nparent = \"P" + std::to_string(k - 1) + "\"\nname = \"P" +
+            std::to_string(k) + "\"\n";
+  }
+  return text;
+}
+
+TEST_F(SceneParserTest, ChildrenNestUpToTheLimit) {
+  for (const std::string& text : {NestedChildren(kMaxChildNesting), ParentChain(kMaxChildNesting)}) {
+    errors_.clear();
+    std::optional<ObjectFile> file = Parse(text);
+    ASSERT_TRUE(file) << Errors();
+    ASSERT_EQ(file->objects.size(), 1u);
+    EXPECT_EQ(ChildDepth(file->objects.front()), kMaxChildNesting);
+  }
+}
+
+TEST_F(SceneParserTest, ChildrenNestedTooDeepAreRefusedAtTheFirstLevelTooMany) {
+  struct Case {
+    const char* what;
+    std::string text;
+    int line;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"written inside each other", NestedChildren(kMaxChildNesting + 1), 2 * (kMaxChildNesting + 1) + 1,
+       "object 'L64': children nest more than 64 levels deep"},
+      {"by 'parent' keys", ParentChain(kMaxChildNesting + 1), 3 * (kMaxChildNesting + 1) + 1,
+       "object 'P65': children nest more than 64 levels deep under 'P64'"},
+      // Thousands of objects chained by 'parent' give one message, not one per object below.
+      {"by 'parent' keys, thousands deep", ParentChain(3000), 3 * (kMaxChildNesting + 1) + 1,
+       "object 'P65': children nest more than 64 levels deep under 'P64'"},
+      {"by 'parent' under written children",
+       NestedChildren(60) + "[[object]]\nname = \"Q\"\nparent = \"L60\"\n  [[object.child]]\n"
+                            "  name = \"Q1\"\n    [[object.child.child]]\n    name = \"Q2\"\n"
+                            "      [[object.child.child.child]]\n      name = \"Q3\"\n"
+                            "        [[object.child.child.child.child]]\n        name = \"Q4\"\n",
+       2 * 60 + 5, "object 'Q': children nest more than 64 levels deep under 'L60'"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    errors_.clear();
+    EXPECT_FALSE(Parse(c.text));
+    ASSERT_EQ(errors_.size(), 1u) << Errors();
+    EXPECT_EQ(errors_[0], std::string(kScene) + ":" + std::to_string(c.line) + ": " + c.message);
+  }
+}
+
 }  // namespace
 }  // namespace engine::test

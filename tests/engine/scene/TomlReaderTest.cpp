@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "tests/engine/scene/SceneTestSupport.h"
@@ -185,6 +187,84 @@ TEST(TomlReader, FilesAreNamedByTheirPath) {
   const auto missing = folder.path() / "missing.toml";
   EXPECT_FALSE(ReadTomlFile(missing, error));
   EXPECT_EQ(error, missing.string() + ": cannot be read");
+}
+
+
+// --- Nesting ------------------------------------------------------------------------------------
+
+std::string Repeat(std::string_view piece, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i) out += piece;
+  return out;
+}
+
+// Levels of tables and arrays below `v`, counted without recursion.
+int NestingOf(const Value& v) {
+  int deepest = 0;
+  std::vector<std::pair<const Value*, int>> todo{{&v, 0}};
+  while (!todo.empty()) {
+    auto [value, depth] = todo.back();
+    todo.pop_back();
+    deepest = std::max(deepest, depth);
+    for (const auto& entry : value->entries) todo.emplace_back(&entry.second, depth + 1);
+    for (const Value& item : value->items) todo.emplace_back(&item, depth + 1);
+  }
+  return deepest;
+}
+
+struct NestingCase {
+  const char* what;
+  std::string text;
+  int line;  // where the refusal points
+};
+
+// Each of these once overflowed the stack inside the parser; they are refused at their line.
+TEST(TomlReader, NestingTooDeepIsRefusedAtItsLine) {
+  const NestingCase cases[] = {
+      {"a table header of 20,000 parts", "a = 1\n[t" + Repeat(".t", 20000) + "]\nx = 1\n", 2},
+      {"an array-of-tables header of 20,000 parts", "\n\n[[t" + Repeat(".t", 20000) + "]]\n", 3},
+      {"a dotted key of 20,000 parts", "a = 1\nb = 2\nk" + Repeat(".k", 20000) + " = 1\n", 3},
+      {"a deep key under a header", "[h" + Repeat(".h", 100) + "]\nk" + Repeat(".k", 100) + " = 1\n", 2},
+      {"dotted keys in nested inline tables",
+       "v = [\n" + Repeat("{ k.k.k = ", 200) + "1" + Repeat("}", 200) + "\n]\n", 2},
+      {"a header followed by a syntax error", "[t" + Repeat(".t", 20000) + "]\nx = = 1\n", 1},
+      {"arrays nested 300 deep", "v = " + Repeat("[", 300) + Repeat("]", 300) + "\n", 1},
+  };
+  for (const NestingCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string error;
+    EXPECT_FALSE(ParseToml(c.text, "scenes/Deep.toml", error));
+    EXPECT_EQ(error, "scenes/Deep.toml:" + std::to_string(c.line) +
+                         ": tables and arrays nest more than 256 levels deep");
+  }
+}
+
+// Dots and brackets inside strings and comments, and the dots of numbers, are no nesting.
+TEST(TomlReader, NestingWithinTheLimitIsRead) {
+  struct Case {
+    const char* what;
+    std::string text;
+    int nesting;
+  };
+  const Case cases[] = {
+      {"a header of 60 parts", "[t" + Repeat(".t", 59) + "]\nx = 1\n", 61},
+      {"an array of tables inside 64 implicit tables", "[[o" + Repeat(".c", 64) + "]]\nname = \"x\"\n", 67},
+      {"dots and brackets in strings",
+       "a = \"" + Repeat(".[{", 2000) + "\"\nb = '" + Repeat(".[", 2000) + "'\n" +
+           "c = \"\"\"\n" + Repeat("a.b.[", 2000) + "\n\"\"\"\n" + "d = '''" + Repeat(".{", 2000) +
+           "'''\n\"" + Repeat("q.", 2000) + "\" = 1\n",
+       1},
+      {"dots in comments", "# " + Repeat("a.[", 2000) + "\na = 1 # " + Repeat(".{", 2000) + "\n", 1},
+      {"many floats", "a = [" + Repeat("1.5, ", 2000) + "2.5]\n", 2},
+      {"many inline tables side by side", "a = [" + Repeat("{ x.y = 1.5 }, ", 2000) + "]\n", 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string error;
+    std::optional<Value> root = ParseToml(c.text, "scenes/Wide.toml", error);
+    ASSERT_TRUE(root) << error;
+    EXPECT_EQ(NestingOf(*root), c.nesting);
+  }
 }
 
 }  // namespace
