@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <set>
 
 #include <fmt/format.h>
 
@@ -83,9 +84,14 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args, const s
   CommandLine options;
   Cursor cursor{args, 0, {}};
   auto fail = [](std::string message) { return CommandLineResult{std::nullopt, std::move(message)}; };
+  std::set<std::string> given;
   for (cursor.i = 0; cursor.i < args.size(); ++cursor.i) {
     const std::string& arg = args[cursor.i];
     std::string value;
+    // A second value would silently replace the first; only --content adds up.
+    if (arg != "--content" && !given.insert(arg == "-h" ? "--help" : arg).second) {
+      return fail(fmt::format("option {} is given more than once", arg));
+    }
     if (arg == "--help" || arg == "-h") {
       options.help = true;
     } else if (arg == "--headless") {
@@ -150,9 +156,9 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args, const s
     } else if (arg == "--seed") {
       if (!cursor.Value(arg, value)) return fail(cursor.error);
       std::int64_t n = 0;
-      if (!ParseInteger(value, n) || n < std::numeric_limits<std::int32_t>::min() ||
-          n > std::numeric_limits<std::uint32_t>::max()) {
-        return fail(fmt::format("option --seed: '{}' is not a 32-bit whole number", value));
+      if (!ParseInteger(value, n) || n < 0 || n > std::numeric_limits<std::uint32_t>::max()) {
+        return fail(fmt::format("option --seed: '{}' is not a whole number from 0 to {}", value,
+                                std::numeric_limits<std::uint32_t>::max()));
       }
       options.seed = static_cast<std::uint32_t>(n);
     } else if (arg == "--content") {

@@ -1,6 +1,6 @@
 #pragma once
-// The program's command-line options. `ParseCommandLine` refuses unknown options and bad values
-// with a message that names them.
+// The program's command-line options. `ParseCommandLine` refuses unknown options, bad values and
+// an option given twice (but --content) with a message that names them.
 
 #include <cstdint>
 #include <filesystem>

@@ -5,14 +5,13 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
 #include <fmt/format.h>
 
 #include "engine/app/Script.h"
 #include "engine/app/ScriptExecutor.h"
 #include "engine/app/SdlPlatform.h"
+#include "engine/core/TextFile.h"
 #include "engine/render/GlRendererFactory.h"
 
 namespace engine {
@@ -83,19 +82,18 @@ int RunHeadless(const CommandLine& options, EngineOptions engineOptions) {
 
   std::optional<Script> script;
   if (!options.script.empty()) {
-    std::ifstream in(options.script, std::ios::binary);
-    if (!in) {
-      std::fprintf(stderr, "%s: the script cannot be read\n", options.script.string().c_str());
+    const TextFileResult text = ReadTextFile(options.script, kLargestScriptBytes);
+    if (text.status != TextFileResult::Status::Loaded) {
+      std::fprintf(stderr, "%s: the script cannot be read (%s)\n", options.script.string().c_str(),
+                   text.reason.c_str());
       return 2;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
     ScriptEnvironment env;
     env.axisExists = [&engine](std::string_view axis) { return engine.input().axes().Has(axis); };
     env.sceneExists = [&engine](std::string_view scene) { return engine.scenes().SceneExists(scene); };
     env.rendering = platform != nullptr;
     std::string error;
-    script = ParseScript(text.str(), options.script.string(), env, error);
+    script = ParseScript(text.text, options.script.string(), env, error);
     if (!script) {
       std::fprintf(stderr, "%s\n", error.c_str());
       return 2;

@@ -11,6 +11,22 @@
 
 namespace engine {
 
+std::string EscapeScriptText(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte == 0) {
+      out += "\\0";
+    } else if ((byte < 0x20 && c != '\t') || byte == 0x7f) {
+      out += fmt::format("\\x{:02X}", byte);
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
 bool SplitScriptLine(std::string_view line, std::vector<std::string>& words, std::string& error) {
   words.clear();
   std::size_t i = 0;
@@ -257,12 +273,42 @@ class LineParser {
   const ScriptEnvironment& env_;
 };
 
+// Decimal only, as on the command line: digits with an optional fraction and exponent. strtod
+// alone would also take hex, "inf" and "nan".
+bool ParseScriptTime(std::string_view text, double& out) {
+  std::size_t i = 0;
+  auto digits = [&] {
+    const std::size_t from = i;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+    return i - from;
+  };
+  std::size_t mantissa = digits();
+  if (i < text.size() && text[i] == '.') {
+    ++i;
+    mantissa += digits();
+  }
+  if (mantissa == 0) return false;
+  if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+    ++i;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+    if (digits() == 0) return false;
+  }
+  double t = 0.0;
+  if (i != text.size() || !ParseNumber(text, t) || t > kLatestScriptTime) return false;
+  out = t;
+  return true;
+}
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
 }  // namespace
 
 std::optional<Script> ParseScript(std::string_view text, const std::string& file,
                                   const ScriptEnvironment& environment, std::string& error) {
   Script script;
   script.file = file;
+  // Editors on some systems start UTF-8 files with a byte-order mark.
+  if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark) text.remove_prefix(kByteOrderMark.size());
   int lineNumber = 0;
   std::size_t start = 0;
   std::vector<std::string> words;
@@ -273,7 +319,7 @@ std::optional<Script> ParseScript(std::string_view text, const std::string& file
     ++lineNumber;
     std::string problem;
     if (!SplitScriptLine(line, words, problem)) {
-      error = fmt::format("{}:{}: {}", file, lineNumber, problem);
+      error = fmt::format("{}:{}: {}", file, lineNumber, EscapeScriptText(problem));
       return std::nullopt;
     }
     if (!words.empty()) {
@@ -283,14 +329,14 @@ std::optional<Script> ParseScript(std::string_view text, const std::string& file
       std::optional<std::string> failure;
       if (words[0] != "at" || words.size() < 2) {
         failure = "expected 'at TIME COMMAND ...'";
-      } else if (!ParseNumber(words[1], t) || !std::isfinite(t) || t < 0.0) {
-        failure = fmt::format("'{}' is not a time in seconds (0 or more)", words[1]);
+      } else if (!ParseScriptTime(words[1], t)) {
+        failure = fmt::format("'{}' is not a time in seconds (0 to {:g})", words[1], kLatestScriptTime);
       } else {
         cmd.time = t;
         failure = LineParser(words, environment).Parse(cmd);
       }
       if (failure) {
-        error = fmt::format("{}:{}: {}", file, lineNumber, *failure);
+        error = fmt::format("{}:{}: {}", file, lineNumber, EscapeScriptText(*failure));
         return std::nullopt;
       }
       script.commands.push_back(std::move(cmd));

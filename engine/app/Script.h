@@ -18,9 +18,11 @@
 //   at 7 screenshot shots/menu.png   (with --render: the next frame, as a PNG)
 //   at 9 quit
 //
-// T is unscaled time in seconds; a command runs before the first frame that starts at or after
-// T. Names with blanks go in double quotes (\" and \\ escape inside them).
+// T is unscaled time in seconds, written in decimal, from 0 to a day; a command runs before the
+// first frame that starts at or after T. Names with blanks go in double quotes (\" and \\ escape
+// inside them). A leading UTF-8 byte-order mark is skipped.
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -65,9 +67,20 @@ struct ScriptEnvironment {
   bool rendering = false;  // screenshots need the real renderer (--render)
 };
 
-// Errors are "FILE:LINE: message".
+// A script's times end within a day of simulated time, so that a run without --seconds or
+// --frames always ends.
+inline constexpr double kLatestScriptTime = 86400.0;
+// Far above any script written or recorded, and small enough to read at once.
+inline constexpr std::size_t kLargestScriptBytes = 16u << 20;
+
+// Errors are "FILE:LINE: message", with the line's control bytes shown escaped (see
+// EscapeScriptText).
 std::optional<Script> ParseScript(std::string_view text, const std::string& file,
                                   const ScriptEnvironment& environment, std::string& error);
+
+// `text` with NUL shown as \0 and other control bytes (but tab) as \xHH, so that a message
+// quoting a damaged line prints whole and readable.
+std::string EscapeScriptText(std::string_view text);
 
 // Splits a line into words, honouring double quotes; false on an unterminated quote.
 bool SplitScriptLine(std::string_view line, std::vector<std::string>& words, std::string& error);

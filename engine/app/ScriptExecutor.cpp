@@ -73,7 +73,7 @@ std::string ScriptExecutor::DescribeObjectState(const SceneObject& object) {
 
 ScriptExecutor::Outcome ScriptExecutor::Fail(const ScriptCommand& command,
                                              const std::string& message) const {
-  std::fprintf(stderr, "%s:%d: %s\n", file_.c_str(), command.line, message.c_str());
+  std::fprintf(stderr, "%s:%d: %s\n", file_.c_str(), command.line, EscapeScriptText(message).c_str());
   return Outcome::Error;
 }
 

@@ -1,5 +1,6 @@
 #include "engine/app/CommandLine.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 namespace engine {
@@ -32,11 +33,45 @@ TEST(CommandLine, ReadsEveryOption) {
   EXPECT_TRUE(ParseCommandLine({"--headless", "--render"}).options->render);
 }
 
-TEST(CommandLine, SeedsCoverThe32BitRangeBothWays) {
+TEST(CommandLine, SeedsAreDecimalFromZeroTo32BitMaximum) {
+  EXPECT_EQ(*ParseCommandLine({"--seed", "0"}).options->seed, 0u);
   EXPECT_EQ(*ParseCommandLine({"--seed", "4294967295"}).options->seed, 4294967295u);
-  // A negative seed is the same 32 bits.
-  EXPECT_EQ(*ParseCommandLine({"--seed", "-1"}).options->seed, 4294967295u);
-  EXPECT_FALSE(ParseCommandLine({"--seed", "4294967296"}).options);
+  for (const char* bad : {"-1", "-4294967295", "4294967296", "0x10", "1e3", "", "7 "}) {
+    auto r = ParseCommandLine({"--seed", bad});
+    EXPECT_FALSE(r.options) << bad;
+    EXPECT_EQ(r.error, fmt::format("option --seed: '{}' is not a whole number from 0 to 4294967295", bad));
+  }
+}
+
+TEST(CommandLine, AnOptionGivenTwiceIsRefusedByName) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string repeated;
+  };
+  const Case cases[] = {
+      {{"--headless", "--frames", "1", "--frames", "2"}, "--frames"},
+      {{"--headless", "--seconds", "1", "--seconds", "1"}, "--seconds"},
+      {{"--headless", "--fps", "30", "--fps", "60"}, "--fps"},
+      {{"--headless", "--script", "a.txt", "--script", "b.txt"}, "--script"},
+      {{"--headless", "--stats", "--stats"}, "--stats"},
+      {{"--headless", "--render", "--render"}, "--render"},
+      {{"--headless", "--headless"}, "--headless"},
+      {{"--scene", "Park", "--scene", "Hills"}, "--scene"},
+      {{"--prefs", "a.toml", "--prefs", "b.toml"}, "--prefs"},
+      {{"--seed", "1", "--seed", "1"}, "--seed"},
+      {{"--window", "borderless", "--window", "fullscreen"}, "--window"},
+      {{"--size", "800x600", "--size", "800x600"}, "--size"},
+      {{"--vsync", "on", "--vsync", "off"}, "--vsync"},
+      {{"--help", "-h"}, "-h"},
+  };
+  for (const Case& c : cases) {
+    auto r = ParseCommandLine(c.args);
+    EXPECT_FALSE(r.options) << c.repeated;
+    EXPECT_EQ(r.error, fmt::format("option {} is given more than once", c.repeated));
+  }
+  auto content = ParseCommandLine({"--content", "a", "--content", "b", "--content", "a"});
+  ASSERT_TRUE(content.options) << content.error;
+  EXPECT_EQ(content.options->contentDirs.size(), 3u);
 }
 
 TEST(CommandLine, RefusesWithAMessageNamingTheOptionAndValue) {
@@ -81,10 +116,14 @@ TEST(CommandLine, HelpListsEveryOption) {
 TEST(CommandLine, ProgramOptionsAreTakenInOrderAndCheckedAgainstTheirChoices) {
   const std::vector<ExtraOption> extra = {{"--mode", "MODE", "the game mode", {"free", "circuit", "random"}},
                                           {"--tag", "TEXT", "any text", {}}};
-  auto r = ParseCommandLine({"--mode", "circuit", "--tag", "x y", "--mode", "free"}, extra);
+  auto r = ParseCommandLine({"--tag", "x y", "--mode", "circuit"}, extra);
   ASSERT_TRUE(r.options) << r.error;
   EXPECT_EQ(r.options->extra, (std::vector<std::pair<std::string, std::string>>{
-                                  {"--mode", "circuit"}, {"--tag", "x y"}, {"--mode", "free"}}));
+                                  {"--tag", "x y"}, {"--mode", "circuit"}}));
+
+  auto twice = ParseCommandLine({"--mode", "circuit", "--tag", "x y", "--mode", "free"}, extra);
+  EXPECT_FALSE(twice.options);
+  EXPECT_EQ(twice.error, "option --mode is given more than once");
 
   auto bad = ParseCommandLine({"--mode", "race"}, extra);
   EXPECT_FALSE(bad.options);

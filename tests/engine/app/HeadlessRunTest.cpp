@@ -3,9 +3,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <filesystem>
 
+#include "engine/app/Script.h"
 #include "tests/support/RunProgram.h"
 
 namespace {
@@ -32,6 +36,12 @@ class HeadlessRun : public testing::Test {
     }
     args.insert(args.end(), extra.begin(), extra.end());
     return RunProgram(DRONE_FIXTURE_RUNNER, args);
+  }
+
+  // Runs the fixture program headless on the Basics scene with the script at `file`.
+  ProgramResult RunScriptFile(const std::string& file) {
+    return RunProgram(DRONE_FIXTURE_RUNNER, {"--headless", "--scene", "Basics", "--prefs",
+                                             dir_ + "/prefs.toml", "--script", file});
   }
 
   // The number after "= " in a "field ..." line.
@@ -187,6 +197,63 @@ TEST_F(HeadlessRun, MalformedScriptsStopBeforeTheRunWithFileAndLine) {
   EXPECT_TRUE(r.Lines("object ").empty()) << "nothing runs before the whole script is checked";
 }
 
+TEST_F(HeadlessRun, OnlyAPlainScriptFileOfSaneSizeIsRead) {
+  const std::string pipe = dir_ + "/pipe.txt";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  std::filesystem::create_directory(dir_ + "/folder.txt");
+  const std::string tail = "at 0 print Runner\n";
+  const std::size_t limit = engine::kLargestScriptBytes;
+  testing_support::WriteFile(dir_ + "/big.txt", "#" + std::string(limit - tail.size() - 1, 'x') + "\n" + tail);
+  testing_support::WriteFile(dir_ + "/full.txt", "#" + std::string(limit - tail.size() - 2, 'x') + "\n" + tail);
+
+  struct Case {
+    std::string file;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {dir_ + "/folder.txt", "Is a directory"},
+      {pipe, "not a regular file"},  // no writer: reading it would wait for ever
+      {"/dev/zero", "not a regular file"},  // endless: reading it would fill memory
+      {dir_ + "/none.txt", "No such file or directory"},
+      {dir_ + "/big.txt", fmt::format("larger than {} bytes", limit)},
+  };
+  for (const Case& c : cases) {
+    auto r = RunScriptFile(c.file);
+    EXPECT_EQ(r.exitCode, 2) << c.file;
+    EXPECT_EQ(r.err, c.file + ": the script cannot be read (" + c.reason + ")\n");
+    EXPECT_TRUE(r.Lines("object ").empty()) << c.file;
+  }
+
+  auto full = RunScriptFile(dir_ + "/full.txt");
+  ASSERT_EQ(full.exitCode, 0) << full.err;
+  EXPECT_EQ(full.Lines("object ").size(), 1u) << "a script of just the largest size runs";
+}
+
+TEST_F(HeadlessRun, AScriptTimeBeyondADayStopsBeforeTheRun) {
+  // Without --seconds or --frames the run lasts until the last command: this one would never end.
+  auto r = Run("Basics", "at 0 print Runner\nat 1e308 quit\n");
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_THAT(r.err, testing::EndsWith("script1.txt:2: '1e308' is not a time in seconds (0 to 86400)\n"));
+  EXPECT_TRUE(r.Lines("object ").empty());
+}
+
+TEST_F(HeadlessRun, ScriptsMayStartWithAByteOrderMarkAndShowNulBytesEscaped) {
+  auto marked = Run("Basics", "\xEF\xBB\xBF" "at 0 print Runner\n");
+  ASSERT_EQ(marked.exitCode, 0) << marked.err;
+  EXPECT_EQ(marked.Lines("object Runner ").size(), 1u);
+
+  const char kNul[] = "at 0 print Run\0ner\n";
+  auto nul = Run("Basics", std::string(kNul, sizeof kNul - 1));
+  EXPECT_EQ(nul.exitCode, 2);
+  EXPECT_THAT(nul.err, testing::EndsWith("script2.txt:1: no object 'Run\\0ner' in scene 'Basics'\n"));
+
+  const char kNulVerb[] = "at 0 pri\0nt Runner\n";
+  auto verb = Run("Basics", std::string(kNulVerb, sizeof kNulVerb - 1));
+  EXPECT_EQ(verb.exitCode, 2);
+  EXPECT_THAT(verb.err, HasSubstr("script3.txt:1: unknown command 'pri\\0nt' (commands: key,"));
+  EXPECT_THAT(verb.err, testing::EndsWith("screenshot, quit)\n"));
+}
+
 TEST_F(HeadlessRun, MissingObjectsAndComponentsStopTheRunAtTheirLine) {
   auto missing = Run("Basics", "at 0 print Runner\nat 0.5 print Nobody\nat 1 print Runner\n");
   EXPECT_EQ(missing.exitCode, 2);
@@ -246,9 +313,21 @@ TEST_F(HeadlessRun, CommandLineErrorsExitWithTwo) {
   auto help = RunProgram(DRONE_FIXTURE_RUNNER, {"--help"});
   EXPECT_EQ(help.exitCode, 0);
   EXPECT_THAT(help.out, HasSubstr("--headless"));
-  auto bad = RunProgram(DRONE_FIXTURE_RUNNER, {"--headless", "--fps", "-3"});
-  EXPECT_EQ(bad.exitCode, 2);
-  EXPECT_THAT(bad.err, HasSubstr("--fps"));
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{"--headless", "--fps", "-3"}, "option --fps: '-3'"},
+      {{"--headless", "--seed", "-1"}, "option --seed: '-1' is not a whole number from 0 to 4294967295"},
+      {{"--headless", "--frames", "1", "--frames", "2"}, "option --frames is given more than once"},
+  };
+  for (const Case& c : cases) {
+    auto bad = RunProgram(DRONE_FIXTURE_RUNNER, c.args);
+    EXPECT_EQ(bad.exitCode, 2) << c.message;
+    EXPECT_THAT(bad.err, HasSubstr(c.message));
+    EXPECT_TRUE(bad.Lines("log ").empty()) << "refused before anything runs";
+  }
 }
 
 }  // namespace

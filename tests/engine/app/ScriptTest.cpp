@@ -25,6 +25,12 @@ ScriptEnvironment Environment() {
   return env;
 }
 
+// A string literal's bytes, NULs included.
+template <std::size_t N>
+std::string Bytes(const char (&text)[N]) {
+  return std::string(text, N - 1);
+}
+
 std::optional<Script> Parse(const std::string& text, std::string& error) {
   return ParseScript(text, "run.txt", Environment(), error);
 }
@@ -146,6 +152,74 @@ TEST(Script, RefusesBadLinesNamingFileAndLine) {
     EXPECT_EQ(error.rfind("run.txt:3: ", 0), 0u) << c.line << " -> " << error;
     EXPECT_NE(error.find(c.mentions), std::string::npos) << c.line << " -> " << error;
   }
+}
+
+TEST(Script, TimesAreDecimalSecondsWithinADay) {
+  struct Case {
+    std::string time;
+    double seconds;  // < 0: refused
+  };
+  const Case cases[] = {
+      {"0", 0.0},           {"86400", 86400.0},  {"1.5", 1.5},      {".25", 0.25},
+      {"2.", 2.0},          {"1e3", 1000.0},     {"8.64E+4", 86400.0}, {"5e-1", 0.5},
+      {"86400.001", -1.0},  {"1e308", -1.0},     {"1e400", -1.0},   {"0x10", -1.0},
+      {"0x1p3", -1.0},      {"inf", -1.0},       {"nan", -1.0},     {"-1", -1.0},
+      {"+1", -1.0},         {".", -1.0},         {"1e", -1.0},      {"e5", -1.0},
+      {"1.2.3", -1.0},      {"1e+", -1.0},       {"1,5", -1.0},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    auto script = Parse("at " + c.time + " quit\n", error);
+    if (c.seconds < 0.0) {
+      EXPECT_FALSE(script) << c.time;
+      EXPECT_EQ(error, "run.txt:1: '" + c.time + "' is not a time in seconds (0 to 86400)") << c.time;
+    } else {
+      ASSERT_TRUE(script) << c.time << ": " << error;
+      ASSERT_EQ(script->commands.size(), 1u);
+      EXPECT_DOUBLE_EQ(script->commands[0].time, c.seconds) << c.time;
+    }
+  }
+}
+
+TEST(Script, ALeadingByteOrderMarkIsSkipped) {
+  std::string error;
+  auto script = Parse("\xEF\xBB\xBF" "at 1 quit\n", error);
+  ASSERT_TRUE(script) << error;
+  ASSERT_EQ(script->commands.size(), 1u);
+  EXPECT_EQ(script->commands[0].kind, ScriptCommand::Kind::Quit);
+  EXPECT_EQ(script->commands[0].line, 1);
+
+  auto onlyMark = Parse("\xEF\xBB\xBF", error);
+  ASSERT_TRUE(onlyMark) << error;
+  EXPECT_TRUE(onlyMark->commands.empty());
+
+  // Only at the very start: elsewhere it is a stray word like any other.
+  EXPECT_FALSE(Parse("at 1 quit\n\xEF\xBB\xBF" "at 2 quit\n", error));
+  EXPECT_EQ(error, "run.txt:2: expected 'at TIME COMMAND ...'");
+}
+
+TEST(Script, ControlBytesInAnErrorAreShownEscaped) {
+  std::string error;
+  EXPECT_FALSE(Parse(Bytes("at 1 fl\0y\n"), error));
+  EXPECT_EQ(error.find('\0'), std::string::npos);
+  EXPECT_EQ(error.rfind("run.txt:1: unknown command 'fl\\0y' (commands: key,", 0), 0u) << error;
+  EXPECT_NE(error.find("screenshot, quit)"), std::string::npos) << "the message goes on past the NUL";
+
+  EXPECT_FALSE(Parse(Bytes("at \x01\0 quit\n"), error));
+  EXPECT_EQ(error, "run.txt:1: '\\x01\\0' is not a time in seconds (0 to 86400)");
+
+  struct Case {
+    std::string text;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {Bytes("a\0b"), "a\\0b"},
+      {"\x1b[31m", "\\x1B[31m"},
+      {"del\x7f", "del\\x7F"},
+      {"tab\tstays", "tab\tstays"},
+      {"caf\xC3\xA9 \\ \"q\"", "caf\xC3\xA9 \\ \"q\""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(EscapeScriptText(c.text), c.shown) << c.shown;
 }
 
 }  // namespace
