@@ -105,12 +105,6 @@ class LineParser {
     return fmt::format("usage: at TIME {}", usage);
   }
 
-  static bool Float(const std::string& text, float& out) {
-    double d = 0.0;
-    if (!ParseNumber(text, d) || !std::isfinite(d)) return false;
-    out = static_cast<float>(d);
-    return true;
-  }
 
   std::optional<std::string> Key(ScriptCommand& cmd) {
     if (!Arity(2) || (w_[3] != "down" && w_[3] != "up")) return Usage("key down|up NAME");
@@ -124,7 +118,7 @@ class LineParser {
   std::optional<std::string> Axis(ScriptCommand& cmd) {
     if (!Arity(2)) return Usage("axis NAME VALUE");
     if (env_.axisExists && !env_.axisExists(w_[3])) return fmt::format("unknown axis '{}'", w_[3]);
-    if (!Float(w_[4], cmd.numbers[0])) return fmt::format("axis value '{}' is not a number", w_[4]);
+    if (auto error = ParseFloat(w_[4], cmd.numbers[0])) return "axis value " + *error;
     cmd.kind = ScriptCommand::Kind::Axis;
     cmd.text = w_[3];
     return std::nullopt;
@@ -132,8 +126,10 @@ class LineParser {
 
   std::optional<std::string> Joystick(ScriptCommand& cmd) {
     if (!Arity(3)) return Usage("joystick OBJECT H V");
-    if (!Float(w_[4], cmd.numbers[0]) || !Float(w_[5], cmd.numbers[1])) {
-      return std::string("joystick values must be numbers");
+    for (int i = 0; i < 2; ++i) {
+      if (auto error = ParseFloat(w_[static_cast<std::size_t>(4 + i)], cmd.numbers[i])) {
+        return "joystick value " + *error;
+      }
     }
     cmd.kind = ScriptCommand::Kind::Joystick;
     cmd.object = w_[3];
@@ -182,9 +178,8 @@ class LineParser {
       const bool position = w_[4] == "position";
       if (!Arity(5)) return Usage(position ? "set OBJECT position X Y Z|OTHER" : "set OBJECT rotation X Y Z");
       for (int i = 0; i < 3; ++i) {
-        if (!Float(w_[static_cast<std::size_t>(5 + i)], cmd.numbers[i])) {
-          return fmt::format("{} '{}' is not a number", position ? "position coordinate" : "rotation angle",
-                             w_[static_cast<std::size_t>(5 + i)]);
+        if (auto error = ParseFloat(w_[static_cast<std::size_t>(5 + i)], cmd.numbers[i])) {
+          return (position ? "position coordinate " : "rotation angle ") + *error;
         }
       }
       cmd.kind = position ? ScriptCommand::Kind::SetPosition : ScriptCommand::Kind::SetRotation;
@@ -242,9 +237,7 @@ class LineParser {
       }
       cmd.intValue = static_cast<std::int32_t>(i);
     } else if (w_[5] == "float") {
-      double d = 0.0;
-      if (!ParseNumber(w_[6], d)) return fmt::format("'{}' is not a number", w_[6]);
-      cmd.numbers[0] = static_cast<float>(d);
+      if (auto error = ParseFloat(w_[6], cmd.numbers[0])) return error;
       cmd.flag = true;
     } else {
       return fmt::format("pref type must be int or float, got '{}'", w_[5]);

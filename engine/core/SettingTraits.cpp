@@ -1,5 +1,6 @@
 #include "engine/core/SettingTraits.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <string>
@@ -41,6 +42,16 @@ bool ParseInteger(std::string_view text, std::int64_t& out) {
   return true;
 }
 
+ReflectResult ParseFloat(std::string_view text, float& out) {
+  double d = 0.0;
+  if (!ParseNumber(text, d)) return fmt::format("'{}' is not a number", text);
+  if (!std::isfinite(d)) return fmt::format("'{}' is not a finite number", text);
+  if (StoreFinite(d, out)) {
+    return fmt::format("'{}' is too large for a float (at most {})", text, kFloatLimitText);
+  }
+  return std::nullopt;
+}
+
 bool ParseBool(std::string_view text, bool& out) {
   if (text == "true" || text == "1") {
     out = true;
@@ -57,19 +68,21 @@ ReflectResult AssignFloats(float* out, int count, const Value& v) {
   if (v.kind != Value::Kind::Array || static_cast<int>(v.items.size()) != count) {
     return Expected(fmt::format("an array of {} numbers", count), v);
   }
+  std::vector<float> values(static_cast<std::size_t>(count));
   for (int i = 0; i < count; ++i) {
     const Value& item = v.items[static_cast<std::size_t>(i)];
-    if (item.IsNumber()) {
-      out[i] = static_cast<float>(item.AsNumber());
-      continue;
-    }
     double d = 0.0;
-    if (item.kind == Value::Kind::String && ParseNumber(item.text, d)) {
-      out[i] = static_cast<float>(d);
-      continue;
+    if (item.IsNumber()) {
+      d = item.AsNumber();
+    } else if (!(item.kind == Value::Kind::String && ParseNumber(item.text, d))) {
+      return fmt::format("element {}: {}", i, Expected("a number", item));
     }
-    return fmt::format("element {}: {}", i, Expected("a number", item));
+    if (auto error = StoreFinite(d, values[static_cast<std::size_t>(i)])) {
+      return fmt::format("element {}: {}", i, *error);
+    }
   }
+  // All or nothing: a refused element leaves the whole field as it was.
+  std::copy(values.begin(), values.end(), out);
   return std::nullopt;
 }
 

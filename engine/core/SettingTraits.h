@@ -34,6 +34,40 @@ bool ParseNumber(std::string_view text, double& out);
 bool ParseInteger(std::string_view text, std::int64_t& out);
 bool ParseBool(std::string_view text, bool& out);
 
+inline constexpr const char* kFloatLimitText = "3.4028235e+38 either way";
+
+// Every number from a file, a script or an argument becomes a float or double through here: NaN,
+// the infinities and numbers too large for T (which the conversion would turn into infinity) are
+// refused with the reason, and `out` is left as it was.
+template <class T>
+ReflectResult StoreFinite(double value, T& out) {
+  static_assert(std::is_same_v<T, float> || std::is_same_v<T, double>);
+  if (!std::isfinite(value)) return fmt::format("expected a finite number, got {}", value);
+  if constexpr (std::is_same_v<T, float>) {
+    // Halfway past the largest float rounds up to infinity; just below it rounds down to the
+    // largest float, which is how that float is written out ("3.4028235e+38").
+    constexpr double kRoundsToInfinity = 0x1.ffffffp127;
+    if (std::abs(value) >= kRoundsToInfinity) {
+      return fmt::format("{} is too large for a float (at most {})", value, kFloatLimitText);
+    }
+  }
+  out = static_cast<T>(value);
+  return std::nullopt;
+}
+// Refuses a whole number that T cannot hold.
+template <class T>
+ReflectResult CheckIntegerRange(std::int64_t i) {
+  if (i < static_cast<std::int64_t>(std::numeric_limits<T>::min()) ||
+      (i > 0 && static_cast<std::uint64_t>(i) > static_cast<std::uint64_t>(std::numeric_limits<T>::max()))) {
+    return fmt::format("{} is out of range ({} to {})", i, +std::numeric_limits<T>::min(),
+                       +std::numeric_limits<T>::max());
+  }
+  return std::nullopt;
+}
+// A script number as a float: text that ParseNumber reads, and finite as a float. Messages quote
+// the text as written ("'1e39' is too large for a float ...").
+ReflectResult ParseFloat(std::string_view text, float& out);
+
 template <>
 struct SettingTraits<bool> {
   static constexpr const char* kTypeName = "bool";
@@ -65,11 +99,7 @@ struct SettingTraits<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_
     } else if (!(v.kind == Value::Kind::String && ParseInteger(v.text, i))) {
       return Expected("a whole number", v);
     }
-    if (i < static_cast<std::int64_t>(std::numeric_limits<T>::min()) ||
-        (i > 0 && static_cast<std::uint64_t>(i) > static_cast<std::uint64_t>(std::numeric_limits<T>::max()))) {
-      return fmt::format("{} is out of range ({} to {})", i, +std::numeric_limits<T>::min(),
-                         +std::numeric_limits<T>::max());
-    }
+    if (auto error = CheckIntegerRange<T>(i)) return error;
     field = static_cast<T>(i);
     return std::nullopt;
   }
@@ -86,8 +116,7 @@ struct SettingTraits<T, std::enable_if_t<std::is_floating_point_v<T>>> {
     } else if (!(v.kind == Value::Kind::String && ParseNumber(v.text, d))) {
       return Expected("a number", v);
     }
-    field = static_cast<T>(d);
-    return std::nullopt;
+    return StoreFinite(d, field);
   }
   static std::string Describe(T value) { return DescribeFloat(static_cast<double>(value)); }
 };
@@ -161,6 +190,7 @@ struct SettingTraits<E, std::enable_if_t<std::is_enum_v<E>>> {
       }
       // Scripts give numbers as text too.
       if (ParseInteger(v.text, i)) {
+        if (auto error = CheckIntegerRange<std::underlying_type_t<E>>(i)) return error;
         field = static_cast<E>(i);
         return std::nullopt;
       }
@@ -173,6 +203,7 @@ struct SettingTraits<E, std::enable_if_t<std::is_enum_v<E>>> {
     } else if (!(v.kind == Value::Kind::String && ParseInteger(v.text, i))) {
       return Expected(info ? "a value name of " + info->name : std::string("a number"), v);
     }
+    if (auto error = CheckIntegerRange<std::underlying_type_t<E>>(i)) return error;
     field = static_cast<E>(i);
     return std::nullopt;
   }

@@ -3,6 +3,7 @@
 #include <toml++/toml.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <map>
@@ -51,6 +52,10 @@ int LineOf(const toml::key& key, const toml::node& node) {
   return static_cast<int>(line);
 }
 
+// NaN, the infinities and numbers beyond the float range (which would become infinite) are no
+// use as a setting: halfway past the largest float already rounds up to infinity.
+bool FitsFloat(double number) { return std::isfinite(number) && std::abs(number) < 0x1.ffffffp127; }
+
 class Reader {
  public:
   explicit Reader(PrefFileParseResult& result) : result_(result) {}
@@ -81,7 +86,14 @@ class Reader {
     for (auto&& [key, node] : table) {
       float value = 0.0f;
       if (node.is_floating_point()) {
-        value = static_cast<float>(node.as_floating_point()->get());
+        const double number = node.as_floating_point()->get();
+        if (!FitsFloat(number)) {
+          Reject(key, node,
+                 fmt::format("ignoring {} under [float]: {} is not a finite float (0 is used)",
+                             Quoted(key.str()), number));
+          continue;
+        }
+        value = static_cast<float>(number);
       } else if (node.is_integer()) {
         value = static_cast<float>(node.as_integer()->get());  // "volume = 1" is meant as 1.0
       } else {

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/core/SettingTraits.h"
 #include "engine/scene/TomlReader.h"
 
 namespace engine {
@@ -20,6 +21,12 @@ class Reader {
   bool Number(const Value& v, double& out, const char* what) {
     if (!v.IsNumber()) {
       Error(v.line, fmt::format("'{}' must be a number", what));
+      return false;
+    }
+    // Some of these are kept as floats: each must be finite as one.
+    float kept = 0.0f;
+    if (auto problem = StoreFinite(v.AsNumber(), kept)) {
+      Error(v.line, fmt::format("'{}': {}", what, *problem));
       return false;
     }
     out = v.AsNumber();

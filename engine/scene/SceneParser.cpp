@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "engine/core/Component.h"
+#include "engine/core/SettingTraits.h"
 
 namespace engine {
 
@@ -72,15 +73,17 @@ class Parser {
     errors_.push_back(fmt::format("{}:{}: {}", source_, line, message));
   }
 
-  static std::optional<Vec3> Vector3(const Value& v) {
-    if (v.kind != Value::Kind::Array || v.items.size() != 3) return std::nullopt;
-    Vec3 out;
+  // Three numbers, each finite as a float; otherwise the reason.
+  static ReflectResult Vector3(const Value& v, Vec3& out) {
+    if (v.kind != Value::Kind::Array || v.items.size() != 3) return "must be an array of 3 numbers";
     for (int i = 0; i < 3; ++i) {
       const Value& item = v.items[static_cast<std::size_t>(i)];
-      if (!item.IsNumber()) return std::nullopt;
-      out[i] = static_cast<float>(item.AsNumber());
+      if (!item.IsNumber()) return "must be an array of 3 numbers";
+      if (auto error = StoreFinite(item.AsNumber(), out[i])) {
+        return fmt::format("element {}: {}", i, *error);
+      }
     }
-    return out;
+    return std::nullopt;
   }
 
   std::optional<int> Layer(const Value& v, const std::string& objectName) {
@@ -156,9 +159,9 @@ class Parser {
           Error(value.line, fmt::format("object '{}': 'active' must be true or false", label));
         }
       } else if (key == "position" || key == "rotation" || key == "scale") {
-        auto v = Vector3(value);
-        if (!v) {
-          Error(value.line, fmt::format("object '{}': '{}' must be an array of 3 numbers", label, key));
+        Vec3 v{0.0f};
+        if (auto problem = Vector3(value, v)) {
+          Error(value.line, fmt::format("object '{}': '{}' {}", label, key, *problem));
         } else if (key == "position") {
           o.position = v;
         } else if (key == "rotation") {

@@ -273,6 +273,42 @@ TEST_F(HeadlessRun, MissingObjectsAndComponentsStopTheRunAtTheirLine) {
   EXPECT_THAT(badArgument.err, HasSubstr(":1: TimeControl.SetTimeScale: expected a number"));
 }
 
+// A setting or an argument that would not be finite as a float stops the run at its line, before
+// it reaches the simulation.
+TEST_F(HeadlessRun, NumbersThatAreNotFiniteAsFloatsStopTheRunAtTheirLine) {
+  struct Bad {
+    const char* text;
+    const char* reason;
+  };
+  const Bad values[] = {
+      {"nan", "expected a finite number, got nan"},
+      {"inf", "expected a finite number, got inf"},
+      {"-inf", "expected a finite number, got -inf"},
+      {"1e39", "1e+39 is too large for a float"},
+      {"-1e39", "-1e+39 is too large for a float"},
+      {"3.5e38", "3.5e+38 is too large for a float"},
+  };
+  for (const Bad& value : values) {
+    SCOPED_TRACE(value.text);
+    auto r = Run("Basics", std::string("at 0 print Runner\nat 0.5 set Runner TickCounter.interval ") +
+                               value.text + "\nat 1 print Runner TickCounter.interval\n");
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_THAT(r.err, HasSubstr(std::string("script") + std::to_string(scripts_) +
+                                 ".txt:2: TickCounter.interval: " + value.reason));
+    EXPECT_EQ(r.Lines("object ").size(), 1u);
+    EXPECT_TRUE(r.Lines("field ").empty());
+  }
+
+  auto argument = Run("Basics", "at 0 call Clock TimeControl.SetTimeScale nan\n");
+  EXPECT_EQ(argument.exitCode, 2);
+  EXPECT_THAT(argument.err, HasSubstr(":1: TimeControl.SetTimeScale: expected a finite number, got nan"));
+
+  auto position = Run("Basics", "at 0 print Runner\nat 1 set Runner position 1e39 0 0\n");
+  EXPECT_EQ(position.exitCode, 2);
+  EXPECT_THAT(position.err, HasSubstr(":2: position coordinate '1e39' is too large for a float"));
+  EXPECT_TRUE(position.Lines("object ").empty()) << "nothing runs before the whole script is checked";
+}
+
 TEST_F(HeadlessRun, ARefusedSceneNamesFileLineAndProblem) {
   auto r = Run("Broken", "");
   EXPECT_EQ(r.exitCode, 2);

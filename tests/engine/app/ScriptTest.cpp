@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
+
 #include "engine/core/Registration.h"
 
 namespace engine {
@@ -181,6 +184,46 @@ TEST(Script, TimesAreDecimalSecondsWithinADay) {
   }
 }
 
+// Every command that takes a float, with every number that would not be finite as one: the
+// script is refused at that line before anything runs.
+TEST(Script, RefusesNumbersThatAreNotFiniteAsFloats) {
+  struct Bad {
+    const char* text;
+    const char* reason;
+  };
+  const Bad values[] = {
+      {"nan", "'nan' is not a finite number"},
+      {"inf", "'inf' is not a finite number"},
+      {"-inf", "'-inf' is not a finite number"},
+      {"1e39", "'1e39' is too large for a float"},
+      {"-1e39", "'-1e39' is too large for a float"},
+      {"3.5e38", "'3.5e38' is too large for a float"},
+  };
+  struct Place {
+    const char* before;  // the line up to the number
+    const char* after;
+    const char* what;    // how the message names the number
+  };
+  const Place places[] = {
+      {"at 1 axis Vertical ", "", "axis value "},
+      {"at 1 joystick Stick ", " 0", "joystick value "},
+      {"at 1 joystick Stick 0 ", "", "joystick value "},
+      {"at 1 set Drone position ", " 0 0", "position coordinate "},
+      {"at 1 set Drone position 0 0 ", "", "position coordinate "},
+      {"at 1 set Drone rotation 0 ", " 0", "rotation angle "},
+      {"at 1 pref set MasterVolume float ", "", ""},
+  };
+  for (const Place& place : places) {
+    for (const Bad& value : values) {
+      const std::string line = place.before + std::string(value.text) + place.after;
+      SCOPED_TRACE(line);
+      std::string error;
+      EXPECT_FALSE(Parse("at 0 quit\n\n" + line + "\n", error));
+      EXPECT_EQ(error.rfind("run.txt:3: " + std::string(place.what) + value.reason, 0), 0u) << error;
+    }
+  }
+}
+
 TEST(Script, ALeadingByteOrderMarkIsSkipped) {
   std::string error;
   auto script = Parse("\xEF\xBB\xBF" "at 1 quit\n", error);
@@ -220,6 +263,28 @@ TEST(Script, ControlBytesInAnErrorAreShownEscaped) {
       {"caf\xC3\xA9 \\ \"q\"", "caf\xC3\xA9 \\ \"q\""},
   };
   for (const Case& c : cases) EXPECT_EQ(EscapeScriptText(c.text), c.shown) << c.shown;
+}
+
+TEST(Script, TakesTheLargestFloatsAndRefusesIntsBeyond32Bits) {
+  std::string error;
+  auto script = Parse("at 1 set Drone position 3.4028235e38 -3.4028235e38 0\n"
+                      "at 1 pref set Big float -3.4028235e38\n"
+                      "at 1 pref set Most int 2147483647\n"
+                      "at 1 pref set Least int -2147483648\n",
+                      error);
+  ASSERT_TRUE(script) << error;
+  ASSERT_EQ(script->commands.size(), 4u);
+  EXPECT_EQ(script->commands[0].numbers[0], std::numeric_limits<float>::max());
+  EXPECT_EQ(script->commands[0].numbers[1], -std::numeric_limits<float>::max());
+  EXPECT_EQ(script->commands[1].numbers[0], -std::numeric_limits<float>::max());
+  EXPECT_EQ(script->commands[2].intValue, std::numeric_limits<std::int32_t>::max());
+  EXPECT_EQ(script->commands[3].intValue, std::numeric_limits<std::int32_t>::min());
+
+  for (const char* value : {"2147483648", "-2147483649", "4294967296", "99999999999999999999"}) {
+    SCOPED_TRACE(value);
+    EXPECT_FALSE(Parse(std::string("at 1 pref set Credits int ") + value + "\n", error));
+    EXPECT_EQ(error, "run.txt:1: '" + std::string(value) + "' is not a 32-bit whole number");
+  }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -284,6 +285,83 @@ INSTANTIATE_TEST_SUITE_P(Arrays, SettingTraitsCases, ::testing::Values(
          "error: element 1: 'Fly' is not a value of SettingTraitsTestMode (one of: Hover, Race, "
          "Acro)"}));
 
+// Numbers that would not be finite once kept as a float: from a data file (a number) or from a
+// script (text), as a scalar, inside a vector, a rotation, a colour and an array of vectors.
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInf = std::numeric_limits<double>::infinity();
+INSTANTIATE_TEST_SUITE_P(NotFiniteAsFloats, SettingTraitsCases, ::testing::Values(
+    Case{"speed", Value::Float(kNaN), "error: expected a finite number, got nan"},
+    Case{"speed", Value::Float(kInf), "error: expected a finite number, got inf"},
+    Case{"speed", Value::Float(-kInf), "error: expected a finite number, got -inf"},
+    Case{"speed", Value::Float(1e39),
+         "error: 1e+39 is too large for a float (at most 3.4028235e+38 either way)"},
+    Case{"speed", Value::Float(-1e39),
+         "error: -1e+39 is too large for a float (at most 3.4028235e+38 either way)"},
+    Case{"speed", Value::Float(3.5e38),
+         "error: 3.5e+38 is too large for a float (at most 3.4028235e+38 either way)"},
+    Case{"speed", Value::String("nan"), "error: expected a finite number, got nan"},
+    Case{"speed", Value::String("-nan"), "error: expected a finite number, got -nan"},
+    Case{"speed", Value::String("inf"), "error: expected a finite number, got inf"},
+    Case{"speed", Value::String("-infinity"), "error: expected a finite number, got -inf"},
+    Case{"speed", Value::String("1e39"),
+         "error: 1e+39 is too large for a float (at most 3.4028235e+38 either way)"},
+    Case{"speed", Value::String("-3.5e38"),
+         "error: -3.5e+38 is too large for a float (at most 3.4028235e+38 either way)"},
+    // The largest float as it is written out reads back; so does the edge of its rounding.
+    Case{"speed", Value::String("3.4028235e38"), "3.4028235e+38"},
+    Case{"speed", Value::Float(-3.4028235e38), "-3.4028235e+38"},
+    Case{"speed", Value::Float(0x1.fffffefffffffp127), "3.4028235e+38"},
+    Case{"speed", Value::Float(0x1.ffffffp127),
+         "error: 3.4028235677973366e+38 is too large for a float (at most 3.4028235e+38 either way)"},
+    Case{"precise", Value::Float(kNaN), "error: expected a finite number, got nan"},
+    Case{"precise", Value::String("-inf"), "error: expected a finite number, got -inf"},
+    Case{"size", Numbers({1.0, kNaN}), "error: element 1: expected a finite number, got nan"},
+    Case{"offset", Value::Array({Value::String("1e39"), Value::Int(0), Value::Int(0)}),
+         "error: element 0: 1e+39 is too large for a float (at most 3.4028235e+38 either way)"},
+    Case{"offset", Numbers({0.0, 0.0, -kInf}), "error: element 2: expected a finite number, got -inf"},
+    Case{"turn", Numbers({0.0, kNaN, 0.0}), "error: element 1: expected a finite number, got nan"},
+    Case{"tint", Numbers({1.0, 1.0, 1.0, kInf}), "error: element 3: expected a finite number, got inf"},
+    Case{"points", Value::Array({Numbers({1, 2, 3}), Numbers({4, 3.5e38, 6})}),
+         "error: element 1: element 1: 3.5e+38 is too large for a float (at most 3.4028235e+38 "
+         "either way)"}));
+
+// Whole numbers beyond what the field's type holds, from a file or from a script.
+INSTANTIATE_TEST_SUITE_P(IntegersOutOfRange, SettingTraitsCases, ::testing::Values(
+    Case{"count", Value::String("2147483648"),
+         "error: 2147483648 is out of range (-2147483648 to 2147483647)"},
+    Case{"count", Value::String("-2147483649"),
+         "error: -2147483649 is out of range (-2147483648 to 2147483647)"},
+    Case{"count", Value::Float(4294967296.0),
+         "error: 4294967296 is out of range (-2147483648 to 2147483647)"},
+    Case{"count", Value::String("99999999999999999999"),
+         "error: expected a whole number, got \"99999999999999999999\""},
+    Case{"count", Value::Float(kNaN), "error: expected a whole number, got a number"},
+    Case{"count", Value::Float(kInf), "error: expected a whole number, got a number"},
+    Case{"mode", Value::Int(2147483648LL),
+         "error: 2147483648 is out of range (-2147483648 to 2147483647)"},
+    Case{"mode", Value::String("-2147483649"),
+         "error: -2147483649 is out of range (-2147483648 to 2147483647)"},
+    Case{"unnamed", Value::Int(-9000000000LL),
+         "error: -9000000000 is out of range (-2147483648 to 2147483647)"}));
+
+TEST_F(SettingTraitsTest, ARefusedNumberLeavesTheFieldAsItWas) {
+  ASSERT_EQ(Assign("speed", Value::Float(2.5)), "2.5");
+  ASSERT_EQ(Assign("offset", Numbers({1, 2, 3})), "(1,2,3)");
+  ASSERT_EQ(Assign("count", Value::Int(7)), "7");
+  ASSERT_EQ(Assign("mode", Value::String("Race")), "Race");
+  for (const Value& bad : {Value::Float(kNaN), Value::String("inf"), Value::Float(1e39)}) {
+    EXPECT_NE(Assign("speed", bad).rfind("error: ", 0), std::string::npos);
+    EXPECT_EQ(subject->speed, 2.5f);
+  }
+  // An early element that was fine is not kept when a later one is refused.
+  EXPECT_NE(Assign("offset", Numbers({9, 9, kNaN})).rfind("error: ", 0), std::string::npos);
+  EXPECT_EQ(subject->offset, Vec3(1.0f, 2.0f, 3.0f));
+  EXPECT_NE(Assign("count", Value::Int(1LL << 40)).rfind("error: ", 0), std::string::npos);
+  EXPECT_EQ(subject->count, 7);
+  EXPECT_NE(Assign("mode", Value::Int(1LL << 40)).rfind("error: ", 0), std::string::npos);
+  EXPECT_EQ(subject->mode, SettingTraitsTestMode::Race);
+}
+
 TEST_F(SettingTraitsTest, ArraysAreReplacedNotAppended) {
   EXPECT_EQ(Assign("counts", Ints({1, 2, 3})), "[1, 2, 3]");
   EXPECT_EQ(Assign("counts", Ints({9})), "[9]");
@@ -386,6 +464,24 @@ TEST(SettingText, ScriptTextParsesStrictly) {
   EXPECT_TRUE(ParseBool("true", b));
   EXPECT_TRUE(b);
   EXPECT_FALSE(ParseBool("True", b));
+  float f = 1.0f;
+  EXPECT_FALSE(ParseFloat("-0.25", f));
+  EXPECT_EQ(f, -0.25f);
+  struct Refusal {
+    const char* text;
+    const char* message;
+  };
+  for (const Refusal& r : {Refusal{"nan", "'nan' is not a finite number"},
+                           Refusal{"inf", "'inf' is not a finite number"},
+                           Refusal{"-inf", "'-inf' is not a finite number"},
+                           Refusal{"1e39", "'1e39' is too large for a float (at most 3.4028235e+38 either way)"},
+                           Refusal{"-1e39", "'-1e39' is too large for a float (at most 3.4028235e+38 either way)"},
+                           Refusal{"3.5e38", "'3.5e38' is too large for a float (at most 3.4028235e+38 either way)"},
+                           Refusal{"fast", "'fast' is not a number"}}) {
+    SCOPED_TRACE(r.text);
+    EXPECT_EQ(ParseFloat(r.text, f), std::optional<std::string>(r.message));
+    EXPECT_EQ(f, -0.25f);
+  }
   EXPECT_EQ(DescribeFloat(1.0 / 3.0), "0.33333334");
   EXPECT_EQ(DescribeFloat(-0.0), "0");
   EXPECT_EQ(DescribeFloat(1e-7), "1e-07");

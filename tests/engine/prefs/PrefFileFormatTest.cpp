@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -173,18 +174,21 @@ TEST(PrefFileFormat, EveryFloatComesBackBitForBit) {
   }
   const PrefFileParseResult back = RoundTrip(entries);
   ASSERT_TRUE(back.syntaxOk) << "line " << back.errorLine << ": " << back.error;
-  ASSERT_TRUE(back.problems.empty());
-  ASSERT_EQ(back.entries.size(), entries.size());
+  // NaN and the infinities are written, but not taken back as settings.
+  const auto finite = static_cast<std::size_t>(std::count_if(
+      patterns.begin(), patterns.end(), [](std::uint32_t bits) { return std::isfinite(FromBits(bits)); }));
+  ASSERT_LT(finite, patterns.size());
+  ASSERT_EQ(back.problems.size(), patterns.size() - finite);
+  for (const PrefFileProblem& problem : back.problems) {
+    EXPECT_NE(problem.message.find("is not a finite float"), std::string::npos) << problem.message;
+  }
+  ASSERT_EQ(back.entries.size(), finite);
 
   for (const Entry& entry : back.entries) {
     const std::uint32_t expected = patterns[std::stoul(entry.key.substr(1))];
     ASSERT_EQ(entry.type, Type::Float);
-    if (std::isnan(FromBits(expected))) {
-      EXPECT_TRUE(std::isnan(entry.floatValue)) << entry.key;
-    } else {
-      EXPECT_EQ(BitsOf(entry.floatValue), expected)
-          << std::hex << expected << " written as " << FormatPrefFloat(FromBits(expected));
-    }
+    EXPECT_EQ(BitsOf(entry.floatValue), expected)
+        << std::hex << expected << " written as " << FormatPrefFloat(FromBits(expected));
   }
 }
 
@@ -229,6 +233,45 @@ struct BadEntryCase {
   int line;
   std::string mentions;
 };
+
+// Floats TOML accepts that are no use as a float setting: dropped with their key and line, the
+// rest of the file kept.
+TEST(PrefFileFormat, FloatsThatAreNotFiniteAsFloatsAreDropped) {
+  struct Bad {
+    const char* toml;
+    const char* shown;  // how the message gives the number
+  };
+  const Bad values[] = {{"nan", "nan"},       {"-nan", "nan"},    {"inf", "inf"},
+                        {"-inf", "-inf"},     {"+inf", "inf"},     {"1e39", "1e+39"},
+                        {"-1e39", "-1e+39"},  {"3.5e38", "3.5e+38"}};
+  for (const Bad& value : values) {
+    SCOPED_TRACE(value.toml);
+    const std::string text =
+        std::string("[float]\nGood = 0.5\n\"Master Volume\" = ") + value.toml + "\nZoom = 2.0\n";
+    const PrefFileParseResult result = ParsePrefFile(text, "test.toml");
+    ASSERT_TRUE(result.syntaxOk) << result.error;
+    ASSERT_EQ(result.problems.size(), 1u);
+    EXPECT_EQ(result.problems[0].line, 3);
+    EXPECT_EQ(result.problems[0].message,
+              std::string("ignoring \"Master Volume\" under [float]: ") + value.shown +
+                  " is not a finite float (0 is used)");
+    ASSERT_EQ(result.entries.size(), 2u);
+    EXPECT_EQ(result.entries[0].key, "Good");
+    EXPECT_EQ(result.entries[0].floatValue, 0.5f);
+    EXPECT_EQ(result.entries[1].key, "Zoom");
+    EXPECT_EQ(result.entries[1].floatValue, 2.0f);
+  }
+}
+
+TEST(PrefFileFormat, TheLargestFloatsAreKept) {
+  const PrefFileParseResult result =
+      ParsePrefFile("[float]\nHigh = 3.4028235e38\nLow = -3.4028235e38\n", "test.toml");
+  ASSERT_TRUE(result.syntaxOk) << result.error;
+  EXPECT_TRUE(result.problems.empty());
+  ASSERT_EQ(result.entries.size(), 2u);
+  EXPECT_EQ(result.entries[0].floatValue, std::numeric_limits<float>::max());
+  EXPECT_EQ(result.entries[1].floatValue, -std::numeric_limits<float>::max());
+}
 
 TEST(PrefFileFormat, BadEntriesAreDroppedWithTheirLine) {
   const std::vector<BadEntryCase> cases = {

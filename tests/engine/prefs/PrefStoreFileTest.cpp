@@ -213,6 +213,28 @@ TEST_P(PrefStoreFile, BadEntriesAreSalvagedAndTheOriginalIsKept) {
   EXPECT_EQ(store.Entries().size(), 3u);
 }
 
+TEST_P(PrefStoreFile, AStoredFloatThatIsNotFiniteReadsAsZeroAndTheLogNamesIt) {
+  WriteText(file_, "[float]\nMasterVolume = nan\nMusicVolume = inf\nSensitivity = 1e39\nZoom = 0.5\n");
+
+  PrefStore store(log_.Fn());
+  Configure(store);
+  store.Open(file_);
+  store.Flush();
+
+  for (const char* key : {"MasterVolume", "MusicVolume", "Sensitivity"}) {
+    SCOPED_TRACE(key);
+    EXPECT_FALSE(store.HasKey(key));
+    EXPECT_EQ(store.GetFloat(key), 0.0f);
+  }
+  EXPECT_EQ(store.GetFloat("Zoom"), 0.5f);
+  EXPECT_EQ(log_.Count({file_.string(), "line 2", "MasterVolume", "not a finite float"}), 1) << log_.All();
+  EXPECT_EQ(log_.Count({file_.string(), "line 3", "MusicVolume", "not a finite float"}), 1) << log_.All();
+  EXPECT_EQ(log_.Count({file_.string(), "line 4", "Sensitivity", "not a finite float"}), 1) << log_.All();
+  // What is written back holds only the finite value.
+  EXPECT_EQ(ReadText(file_), PrefStore::Serialise(store.Entries()));
+  EXPECT_EQ(store.Entries().size(), 1u);
+}
+
 TEST_P(PrefStoreFile, PathThatCannotBeReadIsLeftAloneAndNothingIsSaved) {
   fs::create_directories(file_ / "inside");  // a folder where the file should be
   PrefStore store(log_.Fn());

@@ -212,6 +212,41 @@ TEST_F(ProjectSettingsTest, PhysicsStepAndLongestFrameAreTakenAtTheEndsOfTheirRa
   }
 }
 
+TEST_F(ProjectSettingsTest, RefusesNumbersThatAreNotFiniteAsFloats) {
+  struct Bad {
+    const char* toml;
+    const char* reason;
+  };
+  const Bad values[] = {
+      {"nan", "expected a finite number, got nan"},
+      {"inf", "expected a finite number, got inf"},
+      {"-inf", "expected a finite number, got -inf"},
+      {"1e39", "1e+39 is too large for a float"},
+      {"-1e39", "-1e+39 is too large for a float"},
+      {"3.5e38", "3.5e+38 is too large for a float"},
+  };
+  struct Place {
+    const char* text;  // up to the number
+    const char* key;
+  };
+  const Place places[] = {{"[time]\nphysicsStep = ", "physicsStep"},
+                          {"[time]\nmaxFrameTime = ", "maxFrameTime"},
+                          {"[[axis]]\nname = \"Fire\"\nsensitivity = ", "sensitivity"},
+                          {"[[axis]]\nname = \"Fire\"\ngravity = ", "gravity"},
+                          {"[[axis]]\nname = \"Fire\"\ndeadZone = ", "deadZone"}};
+  for (const Place& place : places) {
+    for (const Bad& value : values) {
+      const std::string text = std::string("startScene = \"Park\"\n") + place.text + value.toml + "  #<-\n";
+      SCOPED_TRACE(text);
+      EXPECT_FALSE(Read(text));
+      ASSERT_EQ(errors_.size(), 1u) << Errors();
+      const std::string expected = file_.string() + ":" + std::to_string(LineOf(text)) + ": '" +
+                                   place.key + "': " + value.reason;
+      EXPECT_EQ(errors_[0].rfind(expected, 0), 0u) << errors_[0];
+    }
+  }
+}
+
 TEST_F(ProjectSettingsTest, MissingFileIsReported) {
   std::vector<std::string> errors;
   const std::filesystem::path missing = folder_.path() / "nowhere.toml";

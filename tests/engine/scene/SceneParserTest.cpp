@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <algorithm>
 #include <map>
 #include <optional>
@@ -270,6 +272,53 @@ TEST_F(SceneParserTest, RefusesValuesOfTheWrongTypeForEachKindOfSetting) {
     SCOPED_TRACE(c.setting);
     ExpectRefused(WithSetting(c.setting), std::string("object 'Mover', SceneTestSettings.") + c.message);
   }
+}
+
+// Numbers TOML accepts that would not be finite as a float, in an object's own vectors and in
+// component settings, in scenes and in templates: each file is refused at the number's line.
+TEST_F(SceneParserTest, RefusesNumbersThatAreNotFiniteAsFloats) {
+  struct Bad {
+    const char* toml;
+    const char* reason;
+  };
+  const Bad values[] = {
+      {"nan", "expected a finite number, got nan"},
+      {"+nan", "expected a finite number, got nan"},
+      {"inf", "expected a finite number, got inf"},
+      {"-inf", "expected a finite number, got -inf"},
+      {"1e39", "1e+39 is too large for a float (at most 3.4028235e+38 either way)"},
+      {"-1e39", "-1e+39 is too large for a float"},
+      {"3.5e38", "3.5e+38 is too large for a float"},
+  };
+  for (const Bad& value : values) {
+    const std::string v = value.toml;
+    SCOPED_TRACE(v);
+    for (const char* key : {"position", "rotation", "scale"}) {
+      const std::string object = "[[object]]\nname = \"A\"\n" + std::string(key) + " = [" + v +
+                                 ", 0.6, -20]  #<-\n";
+      ExpectRefused(object, "object 'A': '" + std::string(key) + "' element 0: " + value.reason);
+      ExpectRefused(object, "object 'A': '" + std::string(key) + "' element 0: " + value.reason, true,
+                    "templates/Props/A.toml");
+    }
+    const std::string settings[] = {"speed = " + v, "offset = [0, " + v + ", 0]",
+                                    "turn = [0, 0, " + v + "]", "tint = [1, 1, 1, " + v + "]"};
+    const std::string expected[] = {"speed: ", "offset: element 1: ", "turn: element 2: ",
+                                    "tint: element 3: "};
+    for (std::size_t i = 0; i < std::size(settings); ++i) {
+      ExpectRefused(WithSetting(settings[i]),
+                    "object 'Mover', SceneTestSettings." + expected[i] + value.reason);
+    }
+  }
+}
+
+TEST_F(SceneParserTest, TakesTheLargestFloatAsWrittenOut) {
+  std::optional<ObjectFile> file =
+      Parse("[[object]]\nname = \"A\"\nposition = [3.4028235e38, -3.4028235e38, 0]\n");
+  ASSERT_TRUE(file) << Errors();
+  ASSERT_EQ(file->objects.size(), 1u);
+  ASSERT_TRUE(file->objects[0].position);
+  EXPECT_EQ(file->objects[0].position->x, std::numeric_limits<float>::max());
+  EXPECT_EQ(file->objects[0].position->y, -std::numeric_limits<float>::max());
 }
 
 TEST_F(SceneParserTest, AcceptsEveryWayOfWritingAGoodValue) {

@@ -1,6 +1,7 @@
 // The chase camera's easing, zoom and follow mode; both cameras' field-of-view offsets, view
 // distances and post-processing by quality level.
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "engine/render/Camera.h"
@@ -85,19 +86,24 @@ TEST_F(ChaseCamera, AimsAheadByTheDronesVelocityAndNeverLagsMoreThanItsLimit) {
   }
 }
 
-TEST(ChaseCameraSettings, ANegativeOrNonFiniteDistanceIsNamedAndSwitchedOff) {
-  for (const char* scene : {"ChaseCamBadLag", "ChaseCamBadClearance"}) {
-    GameWorld world;
-    world.Load(scene);
-    world.Frames(2);
-    auto& cam = world.Get<ChaseCam>("Chase Camera");
-    EXPECT_EQ(cam.maxLag, 0.0f) << scene;
-    EXPECT_EQ(cam.clearance, 0.0f) << scene;
-    const bool lag = std::string_view(scene) == "ChaseCamBadLag";
-    EXPECT_TRUE(world.Logged(lag ? "ChaseCam on 'Chase Camera': maxLag -3 is not a distance"
-                                 : "ChaseCam on 'Chase Camera': clearance nan is not a distance"))
-        << scene;
-  }
+TEST(ChaseCameraSettings, ANegativeDistanceIsNamedAndSwitchedOff) {
+  GameWorld world;
+  world.Load("ChaseCamBadLag");
+  world.Frames(2);
+  auto& cam = world.Get<ChaseCam>("Chase Camera");
+  EXPECT_EQ(cam.maxLag, 0.0f);
+  EXPECT_EQ(cam.clearance, 0.0f);
+  EXPECT_TRUE(world.Logged("ChaseCam on 'Chase Camera': maxLag -3 is not a distance"));
+}
+
+// A distance that is not a finite number never reaches the camera: the scene is refused at it.
+TEST(ChaseCameraSettings, ANonFiniteDistanceRefusesTheScene) {
+  GameWorld world;
+  std::vector<std::string> errors;
+  EXPECT_FALSE(world.engine().scenes().LoadNow("ChaseCamBadClearance", &errors));
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_THAT(errors[0], testing::EndsWith("ChaseCamBadClearance.toml:35: object 'Chase Camera', "
+                                           "ChaseCam.clearance: expected a finite number, got nan"));
 }
 
 TEST_F(ChaseCamera, ALightTouchOnATriggerAlreadyZooms) {
