@@ -116,7 +116,7 @@ INSTANTIATE_TEST_SUITE_P(
                     StoredCase{"MasterVolume", true, -2, "Options Volume Value", 0, "0%"},
                     StoredCase{"GraphicsQuality", false, 9, "Options View Label", 0, "VIEW: HIGH"},
                     StoredCase{"GraphicsQuality", false, -4, "Options View Label", 0, "VIEW: MEDIUM"}),
-    [](const testing::TestParamInfo<StoredCase>& info) { return std::to_string(info.index); });
+    [](const testing::TestParamInfo<StoredCase>& c) { return std::to_string(c.index); });
 
 TEST_F(Feedback, StoredOptionsInRangeAreTakenAsTheyAreWithoutALogLine) {
   world.prefs().SetFloat(keys::CustomFOVChase, -12.0f);
