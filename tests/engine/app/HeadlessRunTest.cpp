@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "engine/app/Script.h"
+#include "tests/support/NonFiniteNumbers.h"
 #include "tests/support/RunProgram.h"
 
 namespace {
@@ -276,19 +277,7 @@ TEST_F(HeadlessRun, MissingObjectsAndComponentsStopTheRunAtTheirLine) {
 // A setting or an argument that would not be finite as a float stops the run at its line, before
 // it reaches the simulation.
 TEST_F(HeadlessRun, NumbersThatAreNotFiniteAsFloatsStopTheRunAtTheirLine) {
-  struct Bad {
-    const char* text;
-    const char* reason;
-  };
-  const Bad values[] = {
-      {"nan", "expected a finite number, got nan"},
-      {"inf", "expected a finite number, got inf"},
-      {"-inf", "expected a finite number, got -inf"},
-      {"1e39", "1e+39 is too large for a float"},
-      {"-1e39", "-1e+39 is too large for a float"},
-      {"3.5e38", "3.5e+38 is too large for a float"},
-  };
-  for (const Bad& value : values) {
+  for (const testing_support::NonFiniteNumber& value : testing_support::kNonFiniteNumbers) {
     SCOPED_TRACE(value.text);
     auto r = Run("Basics", std::string("at 0 print Runner\nat 0.5 set Runner TickCounter.interval ") +
                                value.text + "\nat 1 print Runner TickCounter.interval\n");

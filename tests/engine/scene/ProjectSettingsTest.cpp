@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/input/KeyCodes.h"
+#include "tests/support/NonFiniteNumbers.h"
 #include "tests/engine/scene/SceneTestSupport.h"
 
 namespace engine::test {
@@ -213,18 +214,6 @@ TEST_F(ProjectSettingsTest, PhysicsStepAndLongestFrameAreTakenAtTheEndsOfTheirRa
 }
 
 TEST_F(ProjectSettingsTest, RefusesNumbersThatAreNotFiniteAsFloats) {
-  struct Bad {
-    const char* toml;
-    const char* reason;
-  };
-  const Bad values[] = {
-      {"nan", "expected a finite number, got nan"},
-      {"inf", "expected a finite number, got inf"},
-      {"-inf", "expected a finite number, got -inf"},
-      {"1e39", "1e+39 is too large for a float"},
-      {"-1e39", "-1e+39 is too large for a float"},
-      {"3.5e38", "3.5e+38 is too large for a float"},
-  };
   struct Place {
     const char* text;  // up to the number
     const char* key;
@@ -235,8 +224,8 @@ TEST_F(ProjectSettingsTest, RefusesNumbersThatAreNotFiniteAsFloats) {
                           {"[[axis]]\nname = \"Fire\"\ngravity = ", "gravity"},
                           {"[[axis]]\nname = \"Fire\"\ndeadZone = ", "deadZone"}};
   for (const Place& place : places) {
-    for (const Bad& value : values) {
-      const std::string text = std::string("startScene = \"Park\"\n") + place.text + value.toml + "  #<-\n";
+    for (const testing_support::NonFiniteNumber& value : testing_support::kNonFiniteNumbers) {
+      const std::string text = std::string("startScene = \"Park\"\n") + place.text + value.text + "  #<-\n";
       SCOPED_TRACE(text);
       EXPECT_FALSE(Read(text));
       ASSERT_EQ(errors_.size(), 1u) << Errors();
