@@ -97,7 +97,9 @@ TEST_P(ContinuousCollision, AFastBodyStopsAtTheSurfaceAndHitsIt) {
   EXPECT_GT(PastSurface(c.target, *d.body), -0.2f) << "stopped short of it";
   // Sliding on over a triangle mesh may meet it again later; the first meeting is what counts.
   EXPECT_GE(d.probe->Count("hit Target"), 1);
-  if (c.target != Target::MeshFloor) EXPECT_EQ(d.probe->Count("hit Target"), 1);
+  if (c.target != Target::MeshFloor) {
+    EXPECT_EQ(d.probe->Count("hit Target"), 1);
+  }
 }
 
 TEST_P(WithoutContinuousCollision, TheSameBodyPassesThroughThinTargets) {
