@@ -317,10 +317,7 @@ const FolderBreak kFolderBreaks[] = {
 INSTANTIATE_TEST_SUITE_P(Breaks, PrefStoreWriteFailure,
                          ::testing::Combine(::testing::ValuesIn(kFolderBreaks),
                                             ::testing::Values(true, false)),
-                         [](const auto& param) {
-                           return std::get<0>(param.param).name +
-                                  (std::get<1>(param.param) ? "Background" : "Synchronous");
-                         });
+                         test::NameAndWriting());
 
 TEST_P(PrefStoreWriteFailure, IsLoggedOncePerSpellAndRecoversOnTheNextChange) {
   const auto& [folderBreak, background] = GetParam();

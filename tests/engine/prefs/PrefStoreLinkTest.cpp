@@ -69,10 +69,7 @@ class PrefStoreLink : public ::testing::TestWithParam<std::tuple<LinkShape, bool
 INSTANTIATE_TEST_SUITE_P(Shapes, PrefStoreLink,
                          ::testing::Combine(::testing::ValuesIn(kLinkShapes),
                                             ::testing::Values(true, false)),
-                         [](const auto& param) {
-                           return std::get<0>(param.param).name +
-                                  (std::get<1>(param.param) ? "Background" : "Synchronous");
-                         });
+                         test::NameAndWriting());
 
 TEST_P(PrefStoreLink, SavesGoToTheTargetAndTheLinkStays) {
   WriteText(target_, "[int]\nCredits = 10\nCamNo = 1\n");
@@ -172,10 +169,7 @@ class PrefStoreBrokenLink : public ::testing::TestWithParam<std::tuple<BrokenLin
 INSTANTIATE_TEST_SUITE_P(Links, PrefStoreBrokenLink,
                          ::testing::Combine(::testing::ValuesIn(kBrokenLinks),
                                             ::testing::Values(true, false)),
-                         [](const auto& param) {
-                           return std::get<0>(param.param).name +
-                                  (std::get<1>(param.param) ? "Background" : "Synchronous");
-                         });
+                         test::NameAndWriting());
 
 // Every entry in `folder` and below, with what each link names. Links are never followed (the
 // standard recursive iterator asks for the status of a looping link and throws).

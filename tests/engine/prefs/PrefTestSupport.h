@@ -14,6 +14,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "engine/prefs/PrefStore.h"
@@ -21,6 +22,14 @@
 namespace engine::test {
 
 namespace fs = std::filesystem;
+
+// Test names for parameters that pair a case (with a `name`) with background writing on or off.
+struct NameAndWriting {
+  template <class Param>
+  std::string operator()(const ::testing::TestParamInfo<Param>& info) const {
+    return std::get<0>(info.param).name + (std::get<1>(info.param) ? "Background" : "Synchronous");
+  }
+};
 
 class ScratchFolder {
  public:
