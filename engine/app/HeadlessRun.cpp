@@ -1,8 +1,6 @@
 #include "engine/app/HeadlessRun.h"
 
-#include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -11,6 +9,7 @@
 #include "engine/app/Script.h"
 #include "engine/app/ScriptExecutor.h"
 #include "engine/app/SdlPlatform.h"
+#include "engine/app/ValueHistogram.h"
 #include "engine/core/TextFile.h"
 #include "engine/render/GlRendererFactory.h"
 
@@ -23,14 +22,10 @@ void Print(std::string_view text) {
   std::fputc('\n', stdout);
 }
 
-double Percentile(std::vector<double> values, double p) {
-  if (values.empty()) return 0.0;
-  std::sort(values.begin(), values.end());
-  const double rank = p * static_cast<double>(values.size() - 1);
-  const std::size_t low = static_cast<std::size_t>(std::floor(rank));
-  const std::size_t high = std::min(low + 1, values.size() - 1);
-  return values[low] + (values[high] - values[low]) * (rank - static_cast<double>(low));
-}
+// Frame times in steps of a microsecond, exact to 4 ms and within 1/4096 above; counts of draw
+// calls and triangles exact to 4096 and as close above.
+constexpr double kFrameMsQuantum = 0.001;
+constexpr int kHistogramBits = 12;
 
 }  // namespace
 
@@ -131,8 +126,16 @@ int RunHeadless(const CommandLine& options, EngineOptions engineOptions) {
 
   const double dt = 1.0 / options.fps;
   const bool limited = options.seconds || options.frames;
-  std::vector<double> frameMs;
-  std::vector<double> drawCalls, triangles;
+  ValueHistogram frameMs(kFrameMsQuantum, kHistogramBits);
+  ValueHistogram drawCalls(1.0, kHistogramBits), triangles(1.0, kHistogramBits);
+  // Frame times since the script's last `usage` command.
+  ValueHistogram periodMs(kFrameMsQuantum, kHistogramBits);
+  executor.SetPeriodFigures([&periodMs] {
+    std::string figures = fmt::format("frames={} frame_ms_mean={:.3f} frame_ms_max={:.3f}",
+                                      periodMs.count(), periodMs.mean(), periodMs.max());
+    periodMs.Clear();
+    return figures;
+  });
   using Clock = std::chrono::steady_clock;
   const auto wallStart = Clock::now();
   long long frame = 0;
@@ -149,10 +152,12 @@ int RunHeadless(const CommandLine& options, EngineOptions engineOptions) {
       platform->DiscardEvents();
       platform->FollowDrawableSize(engine.renderer());
       platform->SwapBuffers();
-      drawCalls.push_back(engine.renderer().lastFrameStats().drawCalls);
-      triangles.push_back(static_cast<double>(engine.renderer().lastFrameStats().triangles));
+      drawCalls.Add(engine.renderer().lastFrameStats().drawCalls);
+      triangles.Add(static_cast<double>(engine.renderer().lastFrameStats().triangles));
     }
-    frameMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - begin).count());
+    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - begin).count();
+    frameMs.Add(ms);
+    periodMs.Add(ms);
     if (engine.quitRequested()) break;
   }
   // Commands due exactly at the end of a limited run still run.
@@ -164,19 +169,16 @@ int RunHeadless(const CommandLine& options, EngineOptions engineOptions) {
   const double wallSeconds = std::chrono::duration<double>(Clock::now() - wallStart).count();
 
   if (options.stats) {
-    auto maximum = [](const std::vector<double>& v) {
-      return v.empty() ? 0.0 : *std::max_element(v.begin(), v.end());
-    };
     std::string line = fmt::format(
         "stats frames={} sim_s={:.3f} wall_s={:.3f} frame_ms_p50={:.3f} frame_ms_p99={:.3f} "
         "frame_ms_max={:.3f}",
-        frameMs.size(), static_cast<double>(frameMs.size()) * dt, wallSeconds,
-        Percentile(frameMs, 0.5), Percentile(frameMs, 0.99), maximum(frameMs));
+        frameMs.count(), static_cast<double>(frameMs.count()) * dt, wallSeconds,
+        frameMs.Percentile(0.5), frameMs.Percentile(0.99), frameMs.max());
     if (platform) {
       line += fmt::format(" draw_calls_p50={:.0f} draw_calls_max={:.0f} triangles_p50={:.0f} "
                           "triangles_max={:.0f}",
-                          Percentile(drawCalls, 0.5), maximum(drawCalls),
-                          Percentile(triangles, 0.5), maximum(triangles));
+                          drawCalls.Percentile(0.5), drawCalls.max(),
+                          triangles.Percentile(0.5), triangles.max());
     }
     Print(line);
   }

@@ -86,9 +86,10 @@ class LineParser {
     if (verb == "prefs") return Bare(cmd, ScriptCommand::Kind::Prefs, "prefs");
     if (verb == "load") return Load(cmd);
     if (verb == "screenshot") return Screenshot(cmd);
+    if (verb == "usage") return Bare(cmd, ScriptCommand::Kind::Usage, "usage");
     if (verb == "quit") return Bare(cmd, ScriptCommand::Kind::Quit, "quit");
     return fmt::format("unknown command '{}' (commands: key, axis, joystick, call, set, print, "
-                       "pref, prefs, load, screenshot, quit)",
+                       "pref, prefs, load, screenshot, usage, quit)",
                        verb);
   }
 

@@ -16,6 +16,7 @@
 //   at 5 prefs
 //   at 6 load "Main Menu"
 //   at 7 screenshot shots/menu.png   (with --render: the next frame, as a PNG)
+//   at 8 usage                       (object count, resident memory, recent frame times)
 //   at 9 quit
 //
 // T is unscaled time in seconds, written in decimal, from 0 to a day; a command runs before the
@@ -40,7 +41,7 @@ class TypeInfo;
 struct ScriptCommand {
   enum class Kind {
     KeyDown, KeyUp, Axis, Joystick, Call, SetPosition, SetPositionTo, SetRotation, SetActive, SetField,
-    Print, PrintField, PrefSet, PrefDelete, PrefClear, Prefs, Load, Screenshot, Quit
+    Print, PrintField, PrefSet, PrefDelete, PrefClear, Prefs, Load, Screenshot, Usage, Quit
   };
   Kind kind = Kind::Quit;
   double time = 0.0;

@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "engine/app/Engine.h"
+#include "engine/app/ProcessMemory.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/SettingTraits.h"
@@ -184,6 +185,14 @@ ScriptExecutor::Outcome ScriptExecutor::Execute(const ScriptCommand& c) {
     case Kind::Screenshot:
       engine_.renderer().RequestCapture(c.text);
       break;
+    case Kind::Usage: {
+      const std::optional<long long> rss = ResidentKilobytes();
+      std::string line = fmt::format("usage objects={} rss_kb={}", engine_.world().objectCount(),
+                                     rss ? *rss : -1);
+      if (periodFigures_) line += " " + periodFigures_();
+      output_(line);
+      break;
+    }
     case Kind::Quit:
       return Outcome::Quit;
   }

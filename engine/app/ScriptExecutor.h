@@ -22,6 +22,9 @@ class ScriptExecutor {
   ScriptExecutor(Engine& engine, std::string file, Output output);
   Outcome Execute(const ScriptCommand& command);
 
+  // Figures the runner appends to a `usage` line (frame times since the last one).
+  void SetPeriodFigures(std::function<std::string()> figures) { periodFigures_ = std::move(figures); }
+
   // The "object ..." line of `print OBJECT`.
   static std::string DescribeObjectState(const SceneObject& object);
 
@@ -32,6 +35,7 @@ class ScriptExecutor {
   Engine& engine_;
   std::string file_;
   Output output_;
+  std::function<std::string()> periodFigures_;
 };
 
 }  // namespace engine

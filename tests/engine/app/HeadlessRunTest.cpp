@@ -156,6 +156,29 @@ TEST_F(HeadlessRun, TemplatesAreCreatedStartedAndDestroyedAtTheEndOfTheFrame) {
                                                 "log crate destroyed"));
 }
 
+TEST_F(HeadlessRun, UsageCountsObjectsMemoryAndFramesSinceTheLastOne) {
+  auto r = Run("Spawning",
+               "at 0 usage\n"
+               "at 0.1 call Spawner Spawner.SpawnAt 1 2 3\n"
+               "at 0.5 usage\n"
+               "at 0.5 call Spawner Spawner.DestroyLast\n"
+               "at 0.6 usage\n");
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const auto lines = r.Lines("usage ");
+  ASSERT_EQ(lines.size(), 3u) << r.out;
+  const std::string shape = "usage objects=([0-9]+) rss_kb=[1-9][0-9]* frames=([0-9]+) "
+                            "frame_ms_mean=[0-9]+\\.[0-9]{3} frame_ms_max=[0-9]+\\.[0-9]{3}";
+  for (const std::string& line : lines) EXPECT_THAT(line, testing::MatchesRegex(shape));
+  // Spawner and Keeper; then the crate and its lid as well; then the two again.
+  EXPECT_THAT(lines[0], testing::StartsWith("usage objects=2 "));
+  EXPECT_THAT(lines[1], testing::StartsWith("usage objects=4 "));
+  EXPECT_THAT(lines[2], testing::StartsWith("usage objects=2 "));
+  // Frames counted since the previous line: none before the first frame, then 30 and 6.
+  EXPECT_THAT(lines[0], HasSubstr(" frames=0 frame_ms_mean=0.000 frame_ms_max=0.000"));
+  EXPECT_THAT(lines[1], HasSubstr(" frames=30 "));
+  EXPECT_THAT(lines[2], HasSubstr(" frames=6 "));
+}
+
 TEST_F(HeadlessRun, LoadingASceneKeepsObjectsMarkedToSurvive) {
   auto r = Run("Spawning", "at 0.5 load Second\nat 0.6 print Marker\nat 0.6 print Keeper\n"
                            "at 0.7 print Spawner\n");
@@ -252,7 +275,7 @@ TEST_F(HeadlessRun, ScriptsMayStartWithAByteOrderMarkAndShowNulBytesEscaped) {
   auto verb = Run("Basics", std::string(kNulVerb, sizeof kNulVerb - 1));
   EXPECT_EQ(verb.exitCode, 2);
   EXPECT_THAT(verb.err, HasSubstr("script3.txt:1: unknown command 'pri\\0nt' (commands: key,"));
-  EXPECT_THAT(verb.err, testing::EndsWith("screenshot, quit)\n"));
+  EXPECT_THAT(verb.err, testing::EndsWith("screenshot, usage, quit)\n"));
 }
 
 TEST_F(HeadlessRun, MissingObjectsAndComponentsStopTheRunAtTheirLine) {

@@ -70,6 +70,7 @@ at 1 pref delete Credits
 at 1 pref clear
 at 1 prefs
 at 1 load "Main Menu"
+at 1 usage
 at 9 quit
 )";
   std::string error;
@@ -79,7 +80,7 @@ at 9 quit
   const std::vector<K> kinds = {K::KeyUp, K::Axis, K::Axis, K::Joystick, K::Call, K::Call,
                                 K::SetPosition, K::SetRotation, K::SetPositionTo, K::SetActive, K::SetField,
                                 K::Print, K::PrintField, K::PrefSet, K::PrefSet, K::PrefDelete,
-                                K::PrefClear, K::Prefs, K::Load, K::KeyDown, K::Quit};
+                                K::PrefClear, K::Prefs, K::Load, K::Usage, K::KeyDown, K::Quit};
   ASSERT_EQ(script->commands.size(), kinds.size());
   for (std::size_t i = 0; i < kinds.size(); ++i) EXPECT_EQ(script->commands[i].kind, kinds[i]) << i;
 
@@ -99,8 +100,8 @@ at 9 quit
   EXPECT_EQ(c[13].intValue, -7);
   EXPECT_TRUE(c[14].flag);
   EXPECT_EQ(c[18].text, "Main Menu");
-  EXPECT_EQ(c[19].key, Key::Space);
-  EXPECT_DOUBLE_EQ(c[19].time, 2.0);
+  EXPECT_EQ(c[20].key, Key::Space);
+  EXPECT_DOUBLE_EQ(c[20].time, 2.0);
 }
 
 TEST(Script, ScreenshotsNeedTheRealRenderer) {
@@ -144,6 +145,7 @@ TEST(Script, RefusesBadLinesNamingFileAndLine) {
       {"at 1 pref set Credits string x", "int or float"},
       {"at 1 load Moon", "unknown scene 'Moon'"},
       {"at 1 quit now", "usage"},
+      {"at 1 usage now", "usage"},
       {"at 1 print \"Drone", "unterminated"},
       {"at 1 screenshot shot.png", "run with --render"},
       {"at 1 screenshot", "usage"},
@@ -246,7 +248,7 @@ TEST(Script, ControlBytesInAnErrorAreShownEscaped) {
   EXPECT_FALSE(Parse(Bytes("at 1 fl\0y\n"), error));
   EXPECT_EQ(error.find('\0'), std::string::npos);
   EXPECT_EQ(error.rfind("run.txt:1: unknown command 'fl\\0y' (commands: key,", 0), 0u) << error;
-  EXPECT_NE(error.find("screenshot, quit)"), std::string::npos) << "the message goes on past the NUL";
+  EXPECT_NE(error.find("screenshot, usage, quit)"), std::string::npos) << "the message goes on past the NUL";
 
   EXPECT_FALSE(Parse(Bytes("at \x01\0 quit\n"), error));
   EXPECT_EQ(error, "run.txt:1: '\\x01\\0' is not a time in seconds (0 to 86400)");
