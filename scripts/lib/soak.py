@@ -112,27 +112,32 @@ def report(level, output, period_minutes):
     if not periods:
         print("  no figures: the run printed no usage lines")
         return False
-    # The first period holds the start-up; growth is judged from the second to the last.
-    base = periods[1] if len(periods) > 2 else periods[0]
-    last = periods[-1]
-    if base is last:
+    # The first period holds the start-up. Growth is judged from the middle period to the last,
+    # so that a one-off step (a hitch, the allocator taking a new arena) is not read as a leak,
+    # and shown from the second period as well.
+    if len(periods) < 3:
         print("  drift: too short to judge (needs three periods)")
         return ok
+    second, base, last = periods[1], periods[max(1, len(periods) // 2)], periods[-1]
+
+    def mean_ms(p):
+        return p["ms_sum"] / max(p["frames"], 1)
+
     rss_growth = last["rss"] - base["rss"]
     rss_share = rss_growth / base["rss"] if base["rss"] > 0 else 0.0
-    base_ms = base["ms_sum"] / max(base["frames"], 1)
-    last_ms = last["ms_sum"] / max(last["frames"], 1)
-    ratio = last_ms / base_ms if base_ms > 0 else 1.0
+    ratio = mean_ms(last) / mean_ms(base) if mean_ms(base) > 0 else 1.0
     # Beyond these, a long run is growing rather than wobbling.
     memory_drifts = rss_growth > 16 * 1024 and rss_share > 0.05
     frames_drift = ratio > 1.25
     objects_drift = max(last["objects"]) > max(base["objects"]) * 1.1 + 10
-    print(f"  memory: {rss_growth:+d} KiB ({rss_share:+.1%}) from the second period to the last: "
+    middle = f"{len(periods) // 2 * period_minutes} min"
+    print(f"  memory: {last['rss'] - second['rss']:+d} KiB since the second period, "
+          f"{rss_growth:+d} KiB ({rss_share:+.1%}) since {middle}: "
           f"{'DRIFTS' if memory_drifts else 'flat'}")
-    print(f"  frame time: {base_ms:.3f} -> {last_ms:.3f} ms ({ratio:.2f}x): "
-          f"{'DRIFTS' if frames_drift else 'flat'}")
-    print(f"  objects: {max(base['objects'])} -> {max(last['objects'])}: "
-          f"{'GROW' if objects_drift else 'flat'}")
+    print(f"  frame time: {mean_ms(second):.3f} / {mean_ms(base):.3f} -> {mean_ms(last):.3f} ms "
+          f"({ratio:.2f}x since {middle}): {'DRIFTS' if frames_drift else 'flat'}")
+    print(f"  objects: {max(second['objects'])} / {max(base['objects'])} -> "
+          f"{max(last['objects'])}: {'GROW' if objects_drift else 'flat'}")
     return ok and not (memory_drifts or frames_drift or objects_drift)
 
 
