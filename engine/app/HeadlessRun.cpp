@@ -1,5 +1,6 @@
 #include "engine/app/HeadlessRun.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -128,12 +129,15 @@ int RunHeadless(const CommandLine& options, EngineOptions engineOptions) {
   const bool limited = options.seconds || options.frames;
   ValueHistogram frameMs(kFrameMsQuantum, kHistogramBits);
   ValueHistogram drawCalls(1.0, kHistogramBits), triangles(1.0, kHistogramBits);
-  // Frame times since the script's last `usage` command.
-  ValueHistogram periodMs(kFrameMsQuantum, kHistogramBits);
-  executor.SetPeriodFigures([&periodMs] {
-    std::string figures = fmt::format("frames={} frame_ms_mean={:.3f} frame_ms_max={:.3f}",
-                                      periodMs.count(), periodMs.mean(), periodMs.max());
-    periodMs.Clear();
+  // Frame times since the script's last `usage` command: a count, a sum and the longest.
+  long long periodFrames = 0;
+  double periodMsSum = 0.0, periodMsMax = 0.0;
+  executor.SetPeriodFigures([&] {
+    std::string figures = fmt::format(
+        "frames={} frame_ms_mean={:.3f} frame_ms_max={:.3f}", periodFrames,
+        periodFrames ? periodMsSum / static_cast<double>(periodFrames) : 0.0, periodMsMax);
+    periodFrames = 0;
+    periodMsSum = periodMsMax = 0.0;
     return figures;
   });
   using Clock = std::chrono::steady_clock;
@@ -157,7 +161,9 @@ int RunHeadless(const CommandLine& options, EngineOptions engineOptions) {
     }
     const double ms = std::chrono::duration<double, std::milli>(Clock::now() - begin).count();
     frameMs.Add(ms);
-    periodMs.Add(ms);
+    ++periodFrames;
+    periodMsSum += ms;
+    periodMsMax = std::max(periodMsMax, ms);
     if (engine.quitRequested()) break;
   }
   // Commands due exactly at the end of a limited run still run.
