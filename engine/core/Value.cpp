@@ -2,6 +2,13 @@
 
 namespace engine {
 
+Value::Value() = default;
+Value::Value(const Value&) = default;
+Value::Value(Value&&) noexcept = default;
+Value& Value::operator=(const Value&) = default;
+Value& Value::operator=(Value&&) noexcept = default;
+Value::~Value() = default;
+
 Value Value::Bool(bool b, int line) {
   Value v;
   v.kind = Kind::Bool;

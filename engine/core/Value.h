@@ -21,6 +21,15 @@ struct Value {
   std::vector<std::pair<std::string, Value>> entries;  // Table, in file order
   int line = 0;                                        // where it was written (0: unknown)
 
+  // Declared here and defaulted in Value.cpp: clang with libstdc++ cannot define them inline
+  // while `entries` names Value inside a pair.
+  Value();
+  Value(const Value&);
+  Value(Value&&) noexcept;
+  Value& operator=(const Value&);
+  Value& operator=(Value&&) noexcept;
+  ~Value();
+
   static Value Bool(bool b, int line = 0);
   static Value Int(std::int64_t i, int line = 0);
   static Value Float(double f, int line = 0);
