@@ -27,8 +27,8 @@ std::string CommandLineHelp(const std::string& program, const std::vector<ExtraO
       "                      may be given more than once)\n"
       "  --headless          run without window or sound, at a fixed frame time, printing\n"
       "                      the log as 'log TEXT' lines (needs --scene or the start scene)\n"
-      "  --seconds S         headless: stop after S seconds of simulated time\n"
-      "  --frames N          headless: stop after N frames\n"
+      "  --seconds S         headless: stop after S seconds of simulated time (at most 86400)\n"
+      "  --frames N          headless: stop after N frames (at most 86400000)\n"
       "  --fps F             headless: frames per simulated second (default 60)\n"
       "  --script FILE       headless: play the timed commands in FILE\n"
       "  --render            headless: draw every frame with the real renderer (in a hidden\n"
@@ -49,6 +49,11 @@ std::string CommandLineHelp(const std::string& program, const std::vector<ExtraO
 }
 
 namespace {
+
+// A headless run ends within a day of simulated time, as a script's times do, or within as many
+// frames as a day at 1000 frames a second: a typo cannot start a run that never ends.
+constexpr double kLongestRunSeconds = 86400.0;
+constexpr std::int64_t kMostRunFrames = 86'400'000;
 
 std::string ChoiceList(const std::vector<std::string>& choices) {
   std::string list;
@@ -128,15 +133,17 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args, const s
     } else if (arg == "--seconds") {
       if (!cursor.Value(arg, value)) return fail(cursor.error);
       double s = 0.0;
-      if (!ParseNumber(value, s) || !std::isfinite(s) || s < 0.0) {
-        return fail(fmt::format("option --seconds: '{}' is not a number of seconds (0 or more)", value));
+      if (!ParseNumber(value, s) || !std::isfinite(s) || s < 0.0 || s > kLongestRunSeconds) {
+        return fail(fmt::format("option --seconds: '{}' is not a number of seconds from 0 to {:g}", value,
+                                kLongestRunSeconds));
       }
       options.seconds = s;
     } else if (arg == "--frames") {
       if (!cursor.Value(arg, value)) return fail(cursor.error);
       std::int64_t n = 0;
-      if (!ParseInteger(value, n) || n < 0) {
-        return fail(fmt::format("option --frames: '{}' is not a whole number of frames (0 or more)", value));
+      if (!ParseInteger(value, n) || n < 0 || n > kMostRunFrames) {
+        return fail(fmt::format("option --frames: '{}' is not a whole number of frames from 0 to {}", value,
+                                kMostRunFrames));
       }
       options.frames = n;
     } else if (arg == "--fps") {

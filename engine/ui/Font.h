@@ -1,6 +1,6 @@
 #pragma once
 // Fonts for interface text (asset kind "font", folder "fonts"). A Font reads a TrueType file and
-// bakes its glyphs with stb_truetype into a glyph atlas texture, one atlas per size step, made
+// bakes its glyphs with FreeType into a glyph atlas texture, one atlas per size step, made
 // on first use, so text is drawn close to the pixel size it was baked at. When the file cannot
 // be read the font falls back to simple built-in glyphs (stb_easy_font's segment shapes) and
 // keeps a warning for the first user to log.
@@ -94,10 +94,10 @@ class Font : public Asset {
 };
 
 // --- Makers (FontBake.cpp, FontSimple.cpp) ----------------------------------------------------
-// Whether stb_truetype can read the data as a font.
+// Whether FreeType can read the data as an outline font with a Unicode map.
 bool IsTrueTypeFont(const std::vector<unsigned char>& ttf);
 // Bakes a TrueType font's interface character set at `pixelSize`; nullptr with `error` set if
-// the data is not a font stb_truetype can read.
+// the data is not such a font.
 std::unique_ptr<FontFace> BakeTrueTypeFace(const std::vector<unsigned char>& ttf, int pixelSize,
                                            std::string& error);
 // The simple glyphs (printable ASCII), drawn as blocks into a small atlas.

@@ -1,10 +1,13 @@
-// Baking TrueType glyphs into an atlas with stb_truetype (Debian's libstb carries the
-// implementation).
+// Baking TrueType glyphs into an atlas with FreeType, which checks a font's tables as it reads
+// them: a modder's font file may be damaged or hostile, and a bad one must be refused, not
+// followed off the end of its data.
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
-#include <stb/stb_truetype.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
 
 #include "engine/render/Texture.h"
 #include "engine/ui/Font.h"
@@ -31,104 +34,187 @@ std::vector<int> InterfaceCodepoints() {
   return cps;
 }
 
-bool InitFont(stbtt_fontinfo& info, const std::vector<unsigned char>& ttf) {
-  if (ttf.size() < 12) return false;
-  const int offset = stbtt_GetFontOffsetForIndex(ttf.data(), 0);
-  return offset >= 0 && stbtt_InitFont(&info, ttf.data(), offset) != 0;
+// A library and one face read from memory, released together.
+class FreeTypeFace {
+ public:
+  explicit FreeTypeFace(const std::vector<unsigned char>& ttf) {
+    if (ttf.size() < 12 || FT_Init_FreeType(&library_) != 0) return;
+    if (FT_New_Memory_Face(library_, ttf.data(), static_cast<FT_Long>(ttf.size()), 0, &face_) != 0) {
+      face_ = nullptr;
+      return;
+    }
+    // Outline fonts with a Unicode map only: bitmap-only and symbol fonts cannot draw the
+    // interface's characters at any size.
+    if (!FT_IS_SCALABLE(face_) || face_->units_per_EM == 0 ||
+        FT_Select_Charmap(face_, FT_ENCODING_UNICODE) != 0) {
+      FT_Done_Face(face_);
+      face_ = nullptr;
+    }
+  }
+  ~FreeTypeFace() {
+    if (face_) FT_Done_Face(face_);
+    if (library_) FT_Done_FreeType(library_);
+  }
+  FreeTypeFace(const FreeTypeFace&) = delete;
+  FreeTypeFace& operator=(const FreeTypeFace&) = delete;
+
+  FT_Face get() const { return face_; }
+
+ private:
+  FT_Library library_ = nullptr;
+  FT_Face face_ = nullptr;
+};
+
+// A rendered glyph waiting for its place in the atlas.
+struct Rendered {
+  int codepoint = 0;
+  int width = 0, rows = 0;
+  int left = 0, top = 0;  // the bitmap's top-left from the pen on the baseline, y up
+  float advance = 0.0f;
+  std::vector<unsigned char> coverage;  // width * rows, top row first
+  int x = 0, y = 0;                     // the place in the atlas, top-left, y down
+};
+
+// Rows of glyphs, tallest first, left to right with a pixel between; false when they overflow.
+bool PlaceOnShelves(std::vector<Rendered*>& glyphs, int width, int height) {
+  int x = 1, y = 1, shelf = 0;
+  for (Rendered* g : glyphs) {
+    if (g->width == 0 || g->rows == 0) continue;
+    if (g->width + 2 > width) return false;
+    if (x + g->width + 1 > width) {
+      x = 1;
+      y += shelf + 1;
+      shelf = 0;
+    }
+    if (y + g->rows + 1 > height) return false;
+    g->x = x;
+    g->y = y;
+    x += g->width + 1;
+    shelf = std::max(shelf, g->rows);
+  }
+  return true;
 }
+
+// Far above what any interface glyph needs at the largest size step: a font whose glyphs are
+// bigger is broken.
+constexpr int kLargestGlyphSide = 1024;
 
 }  // namespace
 
 bool IsTrueTypeFont(const std::vector<unsigned char>& ttf) {
-  stbtt_fontinfo info;
-  return InitFont(info, ttf);
+  return FreeTypeFace(ttf).get() != nullptr;
 }
 
 std::unique_ptr<FontFace> BakeTrueTypeFace(const std::vector<unsigned char>& ttf, int pixelSize,
                                            std::string& error) {
-  stbtt_fontinfo info;
-  if (!InitFont(info, ttf)) {
+  const FreeTypeFace holder(ttf);
+  const FT_Face ft = holder.get();
+  if (!ft) {
     error = "not a TrueType font";
     return nullptr;
   }
-  // Only characters the font has: the others fall back to the replacement glyph when drawn.
-  std::vector<int> codepoints;
-  for (int c : InterfaceCodepoints()) {
-    if (stbtt_FindGlyphIndex(&info, c) != 0 || c == 0x20) codepoints.push_back(c);
+  if (pixelSize < 1 || FT_Set_Pixel_Sizes(ft, 0, static_cast<FT_UInt>(pixelSize)) != 0) {
+    error = "cannot size the font";
+    return nullptr;
   }
-  std::vector<stbtt_packedchar> packed(codepoints.size());
 
-  // Small text gains from horizontal oversampling (finer placement of each glyph).
-  const unsigned oversample = pixelSize <= 36 ? 2u : 1u;
-  const float cell = static_cast<float>(pixelSize) * 1.3f + 2.0f;
-  const float area = static_cast<float>(codepoints.size()) * cell * cell * 0.6f *
-                     static_cast<float>(oversample);
-  int side = 64;
-  while (static_cast<float>(side) * static_cast<float>(side) < area && side < 4096) side *= 2;
+  // Small text gains from horizontal oversampling: the glyph is drawn twice as wide into the
+  // atlas and squeezed back when drawn, so a stem that straddles two pixels keeps its ink.
+  // Unhinted outlines with exact advances give the same shapes at every size step.
+  const int oversample = pixelSize <= 36 ? 2 : 1;
+  FT_Matrix stretch{static_cast<FT_Fixed>(oversample) * 0x10000, 0, 0, 0x10000};
+  FT_Set_Transform(ft, &stretch, nullptr);
+  std::vector<Rendered> glyphs;
+  for (int c : InterfaceCodepoints()) {
+    const FT_UInt index = FT_Get_Char_Index(ft, static_cast<FT_ULong>(c));
+    // Only characters the font has: the others fall back to the replacement glyph when drawn.
+    if (index == 0 && c != 0x20) continue;
+    if (FT_Load_Glyph(ft, index, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0 ||
+        FT_Render_Glyph(ft->glyph, FT_RENDER_MODE_NORMAL) != 0) {
+      continue;  // a damaged outline: drawn as the replacement glyph
+    }
+    const FT_GlyphSlot slot = ft->glyph;
+    const FT_Bitmap& bitmap = slot->bitmap;
+    if (bitmap.pixel_mode != FT_PIXEL_MODE_GRAY && bitmap.rows > 0 && bitmap.width > 0) continue;
+    if (static_cast<int>(bitmap.width) > kLargestGlyphSide || static_cast<int>(bitmap.rows) > kLargestGlyphSide) {
+      continue;
+    }
+    Rendered g;
+    g.codepoint = c;
+    g.width = static_cast<int>(bitmap.width);
+    g.rows = static_cast<int>(bitmap.rows);
+    g.left = slot->bitmap_left;
+    g.top = slot->bitmap_top;
+    const double advance = static_cast<double>(slot->linearHoriAdvance) / 65536.0;
+    g.advance = std::isfinite(advance) ? static_cast<float>(advance) : 0.0f;
+    g.coverage.resize(static_cast<std::size_t>(g.width) * static_cast<std::size_t>(g.rows));
+    for (int row = 0; row < g.rows; ++row) {
+      const unsigned char* from =
+          bitmap.pitch >= 0 ? bitmap.buffer + static_cast<std::ptrdiff_t>(row) * bitmap.pitch
+                            : bitmap.buffer + static_cast<std::ptrdiff_t>(g.rows - 1 - row) * -bitmap.pitch;
+      std::memcpy(g.coverage.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(g.width), from,
+                  static_cast<std::size_t>(g.width));
+    }
+    glyphs.push_back(std::move(g));
+  }
 
-  std::vector<unsigned char> bitmap;
-  int width = side, height = side / 2;
-  bool packedAll = false;
-  while (!packedAll && width <= 4096) {
-    bitmap.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
-    stbtt_pack_context context;
-    if (!stbtt_PackBegin(&context, bitmap.data(), width, height, 0, 1, nullptr)) {
-      error = "cannot start packing glyphs";
+  std::vector<Rendered*> order;
+  long long area = 0;
+  for (Rendered& g : glyphs) {
+    order.push_back(&g);
+    area += static_cast<long long>(g.width + 1) * (g.rows + 1);
+  }
+  std::stable_sort(order.begin(), order.end(), [](const Rendered* a, const Rendered* b) { return a->rows > b->rows; });
+  int width = 64;
+  while (static_cast<long long>(width) * width < area && width < 4096) width *= 2;
+  int height = width / 2;
+  while (!PlaceOnShelves(order, width, height)) {
+    if (width >= 4096 && height >= 4096) {
+      error = "the glyphs do not fit a 4096 x 4096 atlas";
       return nullptr;
     }
-    stbtt_PackSetOversampling(&context, oversample, 1);
-    stbtt_pack_range range{};
-    range.font_size = STBTT_POINT_SIZE(static_cast<float>(pixelSize));
-    range.array_of_unicode_codepoints = codepoints.data();
-    range.num_chars = static_cast<int>(codepoints.size());
-    range.chardata_for_range = packed.data();
-    packedAll = stbtt_PackFontRanges(&context, ttf.data(), 0, &range, 1) != 0;
-    stbtt_PackEnd(&context);
-    if (!packedAll) {
-      if (height < width) {
-        height *= 2;
-      } else {
-        width *= 2;
-      }
+    if (height < width) {
+      height *= 2;
+    } else {
+      width *= 2;
     }
-  }
-  if (!packedAll) {
-    error = "the glyphs do not fit a 4096 x 4096 atlas";
-    return nullptr;
   }
 
   auto face = std::make_unique<FontFace>();
   face->pixelSize = static_cast<float>(pixelSize);
-  int ascent = 0, descent = 0, lineGap = 0;
-  stbtt_GetFontVMetrics(&info, &ascent, &descent, &lineGap);
-  const float scale = stbtt_ScaleForMappingEmToPixels(&info, static_cast<float>(pixelSize));
-  face->ascent = static_cast<float>(ascent) * scale;
-  face->descent = static_cast<float>(descent) * scale;
-  face->lineGap = static_cast<float>(lineGap) * scale;
+  const float scale = static_cast<float>(pixelSize) / static_cast<float>(ft->units_per_EM);
+  face->ascent = static_cast<float>(ft->ascender) * scale;
+  face->descent = static_cast<float>(ft->descender) * scale;
+  face->lineGap = std::max(0.0f, static_cast<float>(ft->height - (ft->ascender - ft->descender)) * scale);
 
   auto atlas = std::make_shared<Texture>(width, height, Colour32{255, 255, 255, 0});
   std::vector<Colour32>& pixels = atlas->mutablePixels();
-  for (std::size_t i = 0; i < bitmap.size(); ++i) pixels[i].a = bitmap[i];
+  const float w = static_cast<float>(width), h = static_cast<float>(height);
+  for (const Rendered& g : glyphs) {
+    Glyph out;
+    out.advance = g.advance;
+    if (g.width > 0 && g.rows > 0) {
+      for (int row = 0; row < g.rows; ++row) {
+        for (int col = 0; col < g.width; ++col) {
+          pixels[static_cast<std::size_t>(g.y + row) * static_cast<std::size_t>(width) +
+                 static_cast<std::size_t>(g.x + col)]
+              .a = g.coverage[static_cast<std::size_t>(row) * static_cast<std::size_t>(g.width) +
+                              static_cast<std::size_t>(col)];
+        }
+      }
+      // The atlas's top row comes first; its coordinates start at the bottom-left.
+      const float across = static_cast<float>(oversample);
+      out.min = Vec2(static_cast<float>(g.left) / across, static_cast<float>(g.top - g.rows));
+      out.max = Vec2(static_cast<float>(g.left + g.width) / across, static_cast<float>(g.top));
+      out.uvMin = Vec2(static_cast<float>(g.x) / w, 1.0f - static_cast<float>(g.y + g.rows) / h);
+      out.uvMax = Vec2(static_cast<float>(g.x + g.width) / w, 1.0f - static_cast<float>(g.y) / h);
+    }
+    face->Add(static_cast<char32_t>(g.codepoint), out);
+  }
   atlas->filter = Texture::Filter::Bilinear;
   atlas->wrap = Texture::Wrap::Clamp;
   atlas->mipmaps = false;
   face->atlas = atlas;
-
-  for (std::size_t i = 0; i < codepoints.size(); ++i) {
-    float x = 0.0f, y = 0.0f;
-    stbtt_aligned_quad q;
-    stbtt_GetPackedQuad(packed.data(), width, height, static_cast<int>(i), &x, &y, &q, 0);
-    Glyph g;
-    g.advance = x;
-    if (q.x1 > q.x0 && q.y1 > q.y0) {
-      // stb gives y down from the baseline and t down from the top row.
-      g.min = Vec2(q.x0, -q.y1);
-      g.max = Vec2(q.x1, -q.y0);
-      g.uvMin = Vec2(q.s0, 1.0f - q.t1);
-      g.uvMax = Vec2(q.s1, 1.0f - q.t0);
-    }
-    face->Add(static_cast<char32_t>(codepoints[i]), g);
-  }
   return face;
 }
 

@@ -4,7 +4,7 @@
 # What the game needs to build and run.
 DRONE_PACKAGES=(
   build-essential cmake ninja-build pkg-config
-  libsdl2-dev libepoxy-dev libglm-dev libbullet-dev libopenal-dev libstb-dev
+  libsdl2-dev libepoxy-dev libglm-dev libbullet-dev libopenal-dev libstb-dev libfreetype-dev
   libtomlplusplus-dev libfmt-dev
   libgl1-mesa-dri fonts-dejavu-core
 )

@@ -43,6 +43,11 @@ TEST(CommandLine, SeedsAreDecimalFromZeroTo32BitMaximum) {
   }
 }
 
+TEST(CommandLine, ARunMayLastUpToADayOfSimulatedTime) {
+  EXPECT_DOUBLE_EQ(*ParseCommandLine({"--headless", "--seconds", "86400"}).options->seconds, 86400.0);
+  EXPECT_EQ(*ParseCommandLine({"--headless", "--frames", "86400000"}).options->frames, 86400000);
+}
+
 TEST(CommandLine, AnOptionGivenTwiceIsRefusedByName) {
   struct Case {
     std::vector<std::string> args;
@@ -85,6 +90,11 @@ TEST(CommandLine, RefusesWithAMessageNamingTheOptionAndValue) {
       {{"--headless", "--fps", "fast"}, "fast"},
       {{"--headless", "--seconds", "-1"}, "--seconds"},
       {{"--headless", "--frames", "1.5"}, "1.5"},
+      // A run that would not end within a day of simulated time.
+      {{"--headless", "--seconds", "86401"}, "86400"},
+      {{"--headless", "--seconds", "1e308"}, "1e308"},
+      {{"--headless", "--frames", "86400001"}, "86400000"},
+      {{"--headless", "--frames", "9223372036854775807"}, "--frames"},
       {{"--headless", "--seed", "x"}, "--seed"},
       {{"--headless", "--scene"}, "--scene"},
       {{"--headless", "--scene", "--stats"}, "--scene"},

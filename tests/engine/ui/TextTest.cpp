@@ -2,8 +2,14 @@
 // hand-made face with round numbers, then the real DejaVu bake, the simple fallback glyphs and
 // labels drawn from a scene.
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -152,6 +158,91 @@ TEST(FontTest, DejaVuBakesIntoAnAtlasWithTabularDigits) {
   style.tabularDigits = true;
   const Rect2D rect{{0, 0}, {400, 40}};
   EXPECT_FLOAT_EQ(LayOutText("1:11", face, style, rect).width, LayOutText("8:88", face, style, rect).width);
+}
+
+TEST(FontTest, SmallAndLargeSizeStepsDrawTheSameShapes) {
+  if (!std::filesystem::exists(DefaultFontFile())) GTEST_SKIP() << "fonts-dejavu-core is not installed";
+  std::shared_ptr<Font> font = Font::FromFile(DefaultFontFile());
+  // Small sizes are baked wider into the atlas for sharper stems; drawn, they keep their width.
+  const Glyph* small = font->Face(12.0f).Find(U'W');
+  const Glyph* large = font->Face(48.0f).Find(U'W');
+  ASSERT_TRUE(small && large);
+  const float smallSize = font->Face(12.0f).pixelSize, largeSize = font->Face(48.0f).pixelSize;
+  EXPECT_NEAR((small->max.x - small->min.x) / smallSize, (large->max.x - large->min.x) / largeSize, 0.1f);
+  EXPECT_NEAR(small->advance / smallSize, large->advance / largeSize, 0.01f);
+  EXPECT_NEAR((small->max.y - small->min.y) / smallSize, (large->max.y - large->min.y) / largeSize, 0.1f);
+}
+
+// The bytes of a file, to damage in a copy.
+std::vector<unsigned char> ReadBytes(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+unsigned BigEndian(const std::vector<unsigned char>& b, std::size_t at, int bytes) {
+  unsigned v = 0;
+  for (int i = 0; i < bytes; ++i) v = (v << 8) | b.at(at + static_cast<std::size_t>(i));
+  return v;
+}
+
+// Where the table `tag` starts, from the font's table directory.
+std::size_t TableOffset(const std::vector<unsigned char>& ttf, const char* tag) {
+  const unsigned tables = BigEndian(ttf, 4, 2);
+  for (unsigned i = 0; i < tables; ++i) {
+    const std::size_t record = 12 + 16 * static_cast<std::size_t>(i);
+    if (std::equal(tag, tag + 4, ttf.begin() + static_cast<std::ptrdiff_t>(record))) return BigEndian(ttf, record + 8, 4);
+  }
+  return 0;
+}
+
+TEST(FontTest, ADamagedFontFileIsRefusedOrDrawnButNeverFollowedOffItsData) {
+  if (!std::filesystem::exists(DefaultFontFile())) GTEST_SKIP() << "fonts-dejavu-core is not installed";
+  const std::vector<unsigned char> good = ReadBytes(DefaultFontFile());
+  ASSERT_GT(good.size(), 1000u);
+  struct Case {
+    const char* what;
+    std::function<void(std::vector<unsigned char>&)> damage;
+  };
+  const Case cases[] = {
+      {"character maps of a format no reader knows",
+       [](std::vector<unsigned char>& ttf) {
+         const std::size_t cmap = TableOffset(ttf, "cmap");
+         ASSERT_NE(cmap, 0u);
+         for (unsigned i = 0; i < BigEndian(ttf, cmap + 2, 2); ++i) {
+           const std::size_t sub = cmap + BigEndian(ttf, cmap + 4 + 8 * i + 4, 4);
+           ttf.at(sub) = 0x7f;
+           ttf.at(sub + 1) = 0x7f;
+         }
+       }},
+      {"cut off after its table directory", [](std::vector<unsigned char>& ttf) { ttf.resize(400); }},
+      {"cut off in the middle", [](std::vector<unsigned char>& ttf) { ttf.resize(ttf.size() / 2); }},
+      {"every table placed past the end",
+       [](std::vector<unsigned char>& ttf) {
+         for (unsigned i = 0; i < BigEndian(ttf, 4, 2); ++i) {
+           const std::size_t record = 12 + 16 * static_cast<std::size_t>(i) + 8;
+           for (int k = 0; k < 4; ++k) ttf.at(record + static_cast<std::size_t>(k)) = 0x7f;
+         }
+       }},
+  };
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / fmt::format("damaged-fonts-{}", getpid());
+  std::filesystem::create_directories(dir);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<unsigned char> ttf = good;
+    c.damage(ttf);
+    const std::filesystem::path file = dir / "Damaged.ttf";
+    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(ttf.data()),
+                                               static_cast<std::streamsize>(ttf.size()));
+    std::shared_ptr<Font> font = Font::FromFile(file);
+    const FontFace& face = font->Face(24.0f);
+    if (font->usesSimpleGlyphs()) {
+      EXPECT_NE(font->TakeWarning().find("Damaged.ttf"), std::string::npos);
+    }
+    TextStyle style;
+    style.fontSize = 24.0f;
+    EXPECT_GT(LayOutText("Ready 42", face, style, {{0, 0}, {400, 40}}).width, 0.0f);
+  }
+  std::filesystem::remove_all(dir);
 }
 
 TEST(FontTest, AMissingFileFallsBackToTheSimpleGlyphsWithAWarning) {
