@@ -1,0 +1,23 @@
+#include "game/devtools/ScreenshotFiles.h"
+
+#include <system_error>
+
+#include "engine/prefs/PrefStore.h"
+
+namespace game {
+
+std::filesystem::path ScreenshotFolder() { return engine::XdgBaseFolder("XDG_PICTURES_DIR", "Pictures") / "drone-game"; }
+
+std::string RandomScreenshotName(std::int32_t number) { return "Screenshot " + std::to_string(number) + ".png"; }
+
+std::string NumberedScreenshotName(std::int32_t number) { return "screenshot" + std::to_string(number) + ".png"; }
+
+bool NameTaken(const std::filesystem::path& file) {
+  std::error_code ec;
+  const std::filesystem::file_status status = std::filesystem::symlink_status(file, ec);
+  // A folder we cannot look into counts as taken: better no picture than a lost one.
+  if (ec && ec != std::errc::no_such_file_or_directory) return true;
+  return std::filesystem::exists(status);
+}
+
+}  // namespace game

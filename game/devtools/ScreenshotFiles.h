@@ -1,0 +1,23 @@
+#pragma once
+// Where the developer screenshots go and what they are called: a folder of the game's own in
+// the player's pictures folder, "Screenshot N.png" for the random names and "screenshotN.png"
+// for the numbered ones.
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+namespace game {
+
+// $XDG_PICTURES_DIR/drone-game, or ~/Pictures/drone-game when the variable is unset or not an
+// absolute path.
+std::filesystem::path ScreenshotFolder();
+
+std::string RandomScreenshotName(std::int32_t number);
+std::string NumberedScreenshotName(std::int32_t number);
+
+// Whether anything at all sits at that path, a dangling symbolic link included: writing there
+// would replace it or write through it.
+bool NameTaken(const std::filesystem::path& file);
+
+}  // namespace game
