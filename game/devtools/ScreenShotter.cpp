@@ -44,8 +44,7 @@ void ScreenShotter::TakeScreenshot() {
       return;
     }
   }
-  log().Write("screenshot " + file.string());
-  renderer->RequestCapture(file);
+  CaptureScreenshot(*renderer, log(), file);
 }
 
 }  // namespace game

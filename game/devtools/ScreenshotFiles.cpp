@@ -2,7 +2,9 @@
 
 #include <system_error>
 
+#include "engine/core/Log.h"
 #include "engine/prefs/PrefStore.h"
+#include "engine/render/Renderer.h"
 
 namespace game {
 
@@ -18,6 +20,15 @@ bool NameTaken(const std::filesystem::path& file) {
   // A folder we cannot look into counts as taken: better no picture than a lost one.
   if (ec && ec != std::errc::no_such_file_or_directory) return true;
   return std::filesystem::exists(status);
+}
+
+void CaptureScreenshot(engine::Renderer& renderer, const engine::Log& log, const std::filesystem::path& file) {
+  if (renderer.headless()) {
+    log.Write("screenshot " + file.string() + " (not written: nothing is drawn without --render)");
+  } else {
+    log.Write("screenshot " + file.string());
+  }
+  renderer.RequestCapture(file);
 }
 
 }  // namespace game

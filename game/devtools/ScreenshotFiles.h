@@ -7,6 +7,11 @@
 #include <filesystem>
 #include <string>
 
+namespace engine {
+class Log;
+class Renderer;
+}  // namespace engine
+
 namespace game {
 
 // $XDG_PICTURES_DIR/drone-game, or ~/Pictures/drone-game when the variable is unset or not an
@@ -19,5 +24,9 @@ std::string NumberedScreenshotName(std::int32_t number);
 // Whether anything at all sits at that path, a dangling symbolic link included: writing there
 // would replace it or write through it.
 bool NameTaken(const std::filesystem::path& file);
+
+// Asks the renderer for the next frame as `file` and logs the name. A renderer that draws
+// nothing (a headless run without --render) writes no file, and the line says so.
+void CaptureScreenshot(engine::Renderer& renderer, const engine::Log& log, const std::filesystem::path& file);
 
 }  // namespace game

@@ -34,8 +34,7 @@ void TakeScreenshot::Take() {
     ++screenshotCount;
     file = folder / NumberedScreenshotName(screenshotCount);
   } while (NameTaken(file));
-  log().Write("screenshot " + file.string());
-  renderer->RequestCapture(file);
+  CaptureScreenshot(*renderer, log(), file);
 }
 
 }  // namespace game

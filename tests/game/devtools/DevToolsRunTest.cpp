@@ -103,6 +103,7 @@ TEST(DevToolsRun, ScreenshotsLandInThePicturesFolderUnderTheirNamesAndShowTheSce
   for (const std::string& name : {std::string("screenshot2.png"), std::string("screenshot3.png"), random[0]}) {
     const fs::path file = folder / name;
     EXPECT_NE(r.out.find("log screen captured to " + file.string()), std::string::npos) << name << "\n" << r.out;
+    EXPECT_NE(r.out.find("log screenshot " + file.string() + "\n"), std::string::npos) << name;
     const PngPicture p = testing_support::LoadPng(file.string());
     ASSERT_TRUE(p.pixels) << name;
     EXPECT_EQ(p.width, 1280);

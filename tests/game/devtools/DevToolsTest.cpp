@@ -141,7 +141,9 @@ TEST_F(DevTools, RandomNamesAreAScreenshotNumberInTheGamesPicturesFolderAndLogge
   for (const fs::path& file : Captures()) {
     EXPECT_EQ(file.parent_path(), Folder());
     EXPECT_TRUE(IsRandomScreenshotName(file.filename().string())) << file;
-    EXPECT_TRUE(world.Logged("screenshot " + file.string())) << "the log names " << file;
+    // The null renderer draws nothing, and the log does not pretend otherwise.
+    EXPECT_TRUE(world.Logged("screenshot " + file.string() + " (not written: nothing is drawn without --render)"))
+        << "the log names " << file;
   }
   EXPECT_NE(Captures()[0], Captures()[1]);
 
