@@ -14,8 +14,8 @@ class Renderer;
 
 namespace game {
 
-// $XDG_PICTURES_DIR/drone-game, or ~/Pictures/drone-game when the variable is unset or not an
-// absolute path.
+// The pictures folder's drone-game folder. The pictures folder is $XDG_PICTURES_DIR when that is
+// an absolute path, else the one the desktop's user-dirs.dirs names, else ~/Pictures.
 std::filesystem::path ScreenshotFolder();
 
 std::string RandomScreenshotName(std::int32_t number);

@@ -38,23 +38,38 @@ class ScopedEnv {
   std::optional<std::string> old_;
 };
 
-TEST(ScreenshotFolder, IsTheGamesFolderInThePicturesFolderOrInPicturesAtHome) {
+TEST(ScreenshotFolder, IsTheGamesFolderInThePicturesFolderTheDesktopNames) {
   struct Case {
     const char* what;
-    std::optional<std::string> pictures;
-    fs::path expected;
+    std::optional<std::string> variable;  // XDG_PICTURES_DIR
+    std::optional<std::string> userDirs;  // the text of user-dirs.dirs
+    std::string expected;                 // "~" for the home folder
   };
   const Case cases[] = {
-      {"the pictures folder given", "/srv/shots", "/srv/shots/drone-game"},
-      {"none given", std::nullopt, "/home/tester/Pictures/drone-game"},
-      {"an empty value", "", "/home/tester/Pictures/drone-game"},
-      {"a relative value is ignored", "shots", "/home/tester/Pictures/drone-game"},
+      {"the variable wins", "/srv/shots", "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n", "/srv/shots/drone-game"},
+      {"nothing said: Pictures at home", std::nullopt, std::nullopt, "~/Pictures/drone-game"},
+      {"an empty variable is ignored", "", std::nullopt, "~/Pictures/drone-game"},
+      {"a relative variable is ignored", "shots", std::nullopt, "~/Pictures/drone-game"},
+      {"the desktop's folder under home", std::nullopt,
+       "# written by the desktop\nXDG_DESKTOP_DIR=\"$HOME/Desktop\"\nXDG_PICTURES_DIR=\"$HOME/Bilder\"\n",
+       "~/Bilder/drone-game"},
+      {"the desktop's absolute folder", std::nullopt, "XDG_PICTURES_DIR=\"/data/pics\"\n", "/data/pics/drone-game"},
+      {"a commented-out line does not count", std::nullopt, "# XDG_PICTURES_DIR=\"/data/pics\"\n",
+       "~/Pictures/drone-game"},
+      {"a relative entry is refused", std::nullopt, "XDG_PICTURES_DIR=\"pics\"\n", "~/Pictures/drone-game"},
+      {"an unquoted entry is refused", std::nullopt, "XDG_PICTURES_DIR=$HOME/Bilder\n", "~/Pictures/drone-game"},
   };
-  const ScopedEnv home("HOME", "/home/tester");
+  const std::string home = testing_support::MakeTempDir("screenshot-home");
+  const ScopedEnv homeVariable("HOME", home);
+  const ScopedEnv config("XDG_CONFIG_HOME", std::nullopt);
   for (const Case& c : cases) {
-    const ScopedEnv pictures("XDG_PICTURES_DIR", c.pictures);
-    EXPECT_EQ(ScreenshotFolder(), c.expected) << c.what;
+    const ScopedEnv pictures("XDG_PICTURES_DIR", c.variable);
+    fs::remove_all(fs::path(home) / ".config");
+    if (c.userDirs) testing_support::WriteFile(home + "/.config/user-dirs.dirs", *c.userDirs);
+    const std::string expected = c.expected[0] == '~' ? home + c.expected.substr(1) : c.expected;
+    EXPECT_EQ(ScreenshotFolder(), fs::path(expected)) << c.what;
   }
+  fs::remove_all(home);
 }
 
 TEST(ScreenshotNames, RandomOnesHaveASpaceAndNumberedOnesNone) {
