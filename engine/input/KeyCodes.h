@@ -41,6 +41,7 @@ inline constexpr KeyCodeValue Down = 274;
 inline constexpr KeyCodeValue Right = 275;
 inline constexpr KeyCodeValue Left = 276;
 inline constexpr KeyCodeValue F1 = 282;
+inline constexpr KeyCodeValue F3 = 284;
 inline constexpr KeyCodeValue F9 = 290;
 inline constexpr KeyCodeValue F11 = 292;
 inline constexpr KeyCodeValue F12 = 293;

@@ -23,18 +23,6 @@ void Say(const PrefStore::LogFn& log, const std::string& line) {
   if (log) log(line);
 }
 
-fs::path HomeFolder() {
-  if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') return home;
-  struct passwd entry {};
-  struct passwd* found = nullptr;
-  char buffer[4096];
-  if (::getpwuid_r(::getuid(), &entry, buffer, sizeof buffer, &found) == 0 && found != nullptr &&
-      found->pw_dir != nullptr) {
-    return found->pw_dir;
-  }
-  return ".";
-}
-
 bool SameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 constexpr std::string_view kUntouched =
@@ -72,6 +60,18 @@ std::optional<fs::path> FileBehind(const fs::path& file, const PrefStore::LogFn&
 }
 
 }  // namespace
+
+fs::path HomeFolder() {
+  if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') return home;
+  struct passwd entry {};
+  struct passwd* found = nullptr;
+  char buffer[4096];
+  if (::getpwuid_r(::getuid(), &entry, buffer, sizeof buffer, &found) == 0 && found != nullptr &&
+      found->pw_dir != nullptr) {
+    return found->pw_dir;
+  }
+  return ".";
+}
 
 PrefStore::PrefStore(LogFn log) : log_(std::move(log)) {}
 

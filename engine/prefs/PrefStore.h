@@ -20,6 +20,9 @@ namespace engine {
 
 class PrefFileWriter;
 
+// The user's home folder: $HOME, else the account's entry, else the working folder.
+std::filesystem::path HomeFolder();
+
 // The user's XDG base folder named by `variable` ("XDG_DATA_HOME", "XDG_STATE_HOME") when it
 // holds an absolute path, else ~/`underHome` (".local/share", ".local/state").
 std::filesystem::path XdgBaseFolder(const char* variable, const std::filesystem::path& underHome);

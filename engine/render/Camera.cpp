@@ -21,7 +21,8 @@ REGISTER_COMPONENT(Camera)
     .Setting("depth", &Camera::depth)
     .Setting("postProcessing", &Camera::postProcessing)
     .Setting("viewport", &Camera::viewport)
-    .Setting("clearBackground", &Camera::clearBackground);
+    .Setting("clearBackground", &Camera::clearBackground)
+    .Setting("wireframe", &Camera::wireframe);
 
 void Camera::OnEnable() {
   if (Renderer* renderer = services().renderer) renderer->registry().Add(this);

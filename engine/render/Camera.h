@@ -33,6 +33,9 @@ class Camera final : public Component {
   // Clears its viewport to the background colour first; off, it draws over the cameras before
   // it (only depth is cleared).
   bool clearBackground = true;
+  // Draws triangles as their edges, for this camera only (the renderer's own switch draws every
+  // camera so).
+  bool wireframe = false;
 
   void OnEnable() override;
   void OnDisable() override;

@@ -122,6 +122,7 @@ void FramePlan::PlanCamera(Camera& camera, const RenderRegistry& registry, const
   pass.viewport = Vec4(camera.viewport.x * screenSize.x, camera.viewport.y * screenSize.y, camera.pixelWidth(),
                        camera.pixelHeight());
   pass.clearBackground = camera.clearBackground;
+  pass.wireframe = camera.wireframe;
   pass.background = camera.backgroundColour;
   if (camera.backgroundFromFog && lighting_.fog.enabled) {
     pass.background = lighting_.fog.colour;

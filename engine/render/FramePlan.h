@@ -58,6 +58,7 @@ struct CameraPass {
   Mat4 view{1.0f}, projection{1.0f}, viewProjection{1.0f};
   Vec4 viewport{0.0f};  // x, y, width, height in screen pixels
   bool clearBackground = true;
+  bool wireframe = false;  // the camera's own; the renderer's switch applies on top
   Colour background{0.0f, 0.0f, 0.0f, 1.0f};
   float drawDistance = 0.0f;
   FogSettings fog;  // the environment's fog, brought inside the draw distance

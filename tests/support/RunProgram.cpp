@@ -100,6 +100,11 @@ ProgramResult RunProgram(const std::string& program, const std::vector<std::stri
 
 ProgramResult RunUnderXvfb(const std::string& program, const std::vector<std::string>& args,
                            const std::string& screen) {
+  return RunUnderXvfb(program, args, screen, {});
+}
+
+ProgramResult RunUnderXvfb(const std::string& program, const std::vector<std::string>& args,
+                           const std::string& screen, const std::vector<std::string>& environment) {
   // The server picks a free display itself and writes its number to the pipe, so servers started
   // side by side never race for one display (as `xvfb-run -a` does when tests run in parallel).
   int displayPipe[2];
@@ -132,7 +137,9 @@ ProgramResult RunUnderXvfb(const std::string& program, const std::vector<std::st
   if (display.empty()) {
     result.err = "Xvfb did not start";
   } else {
-    result = RunProgram(program, args, {"DISPLAY=:" + display});
+    std::vector<std::string> variables = environment;
+    variables.push_back("DISPLAY=:" + display);
+    result = RunProgram(program, args, variables);
   }
   kill(server, SIGTERM);
   int status = 0;

@@ -21,6 +21,9 @@ ProgramResult RunProgram(const std::string& program, const std::vector<std::stri
 // Runs the program against an X server of its own (Xvfb with the given screen), stopped after.
 ProgramResult RunUnderXvfb(const std::string& program, const std::vector<std::string>& args,
                            const std::string& screen = "1280x720x24");
+// The same with NAME=VALUE entries in the child's environment, as for RunProgram.
+ProgramResult RunUnderXvfb(const std::string& program, const std::vector<std::string>& args,
+                           const std::string& screen, const std::vector<std::string>& environment);
 
 // A fresh, empty folder under the system's temporary folder (removed by the caller).
 std::string MakeTempDir(const std::string& label);

@@ -199,19 +199,19 @@ void GlRenderer::DrawPass(const CameraPass& pass, float scale) {
   glUniform4fv(uniforms_.pointPositions, kMaxPointLights, glm::value_ptr(positions[0]));
   glUniform3fv(uniforms_.pointColours, kMaxPointLights, glm::value_ptr(colours[0]));
 
-  DrawItems(pass.opaque, false);
+  const bool lines = wireframe() || pass.wireframe;
+  DrawItems(pass.opaque, lines);
   if (!pass.transparent.empty()) {
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    DrawItems(pass.transparent, true);
+    DrawItems(pass.transparent, lines);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
   }
 }
 
-void GlRenderer::DrawItems(const std::vector<DrawItem>& items, bool) {
-  const bool lines = wireframe();
+void GlRenderer::DrawItems(const std::vector<DrawItem>& items, bool lines) {
   const Material* lastMaterial = nullptr;
   GLuint lastTexture = 0;
   for (const DrawItem& item : items) {

@@ -40,7 +40,8 @@ class GlRenderer final : public Renderer {
     GLint fogColour, fogRange, fogAmount;
   };
   void DrawPass(const CameraPass& pass, float scale);
-  void DrawItems(const std::vector<DrawItem>& items, bool transparent);
+  // `lines`: as triangle edges (wireframe).
+  void DrawItems(const std::vector<DrawItem>& items, bool lines);
   void SetCulling(bool cull);
   void WriteCaptures(glm::ivec2 size);
   void Report(const std::string& line) const;

@@ -161,6 +161,21 @@ TEST_F(FramePlanTest, CamerasGoByDepthAndOnlyEnabledOnesOnActiveObjectsCount) {
   EXPECT_EQ(plan.pass(1).camera, overlay);
 }
 
+TEST_F(FramePlanTest, EachPassCarriesItsOwnCamerasWireframe) {
+  Camera* solid = scene.AddCamera("Solid", Vec3(0));
+  Camera* lines = scene.AddCamera("Lines", Vec3(0));
+  lines->depth = 1;
+  lines->wireframe = true;
+  Build();
+  ASSERT_EQ(plan.passCount(), 2);
+  EXPECT_EQ(plan.pass(0).camera, solid);
+  EXPECT_FALSE(plan.pass(0).wireframe);
+  EXPECT_TRUE(plan.pass(1).wireframe);
+  lines->wireframe = false;
+  Build();
+  EXPECT_FALSE(plan.pass(1).wireframe) << "the pass follows the camera from frame to frame";
+}
+
 TEST_F(FramePlanTest, PostProcessingRunsForAnEnabledVolumeOnTheCameraWhenTheLevelAllows) {
   Camera* camera = scene.AddCamera("Eye", Vec3(0));
   auto* volume = camera->object().AddComponent<PostProcessVolume>();

@@ -175,6 +175,21 @@ TEST_F(Picture, WireframeDrawsTheEdgesOnly) {
   EXPECT_EQ(CountNear(kRed), solid);
 }
 
+TEST_F(Picture, ACamerasOwnWireframeDrawsItsEdgesWithoutTheRenderersSwitch) {
+  red->transform().SetLocalScale(Vec3(3.0f));
+  Render();
+  const int solid = CountNear(kRed);
+  camera->wireframe = true;
+  Render();
+  const int edges = CountNear(kRed);
+  EXPECT_FALSE(scene->renderer().wireframe());
+  EXPECT_GT(edges, 10);
+  EXPECT_LT(edges, solid / 2);
+  camera->wireframe = false;
+  Render();
+  EXPECT_EQ(CountNear(kRed), solid);
+}
+
 TEST_F(Picture, ChangedMeshesAndTexturesAreUploadedAgain) {
   auto white = MakeMaterial(Colour{1, 1, 1, 1}, Material::Shader::Unlit);
   white->fog = false;
