@@ -132,6 +132,10 @@ void PlayerController::OnFrame() {
   if (in.GetKeyUp(kThrustKey)) ThrustersOff();
   if (in.GetKeyDown(kFireKey)) StartFiring();
   if (in.GetKeyUp(kFireKey)) FinishFiring();
+  // Escape pauses as the pause button does, until the ship is gone (the game-over panel then).
+  if (!Dead && in.GetKeyDown(Key::Escape)) {
+    if (auto* ui = ComponentOf<UIManager>(Find("UI Manager"))) ui->TogglePause();
+  }
 
   if (!firing) return;
   const double now = time().WallClock();
