@@ -323,6 +323,21 @@ INSTANTIATE_TEST_SUITE_P(Best, ArcadeResults,
                                          ResultsCase{"NotReached", 20, 12, 20}, ResultsCase{"NoScore", 0, 0, 0}),
                          NameOf<ResultsCase>);
 
+TEST_F(ArcadeTest, TheCameraRidesAtItsOffsetUntilTheCrashThenTurnsToTheWreck) {
+  engine::Transform& camera = world.Object("Main Camera").transform();
+  const Vec3 offset = world.Get<ChaseCam>("Main Camera").Distance;
+  shipTransform().SetPosition(Vec3(40.0f, 12.0f, 30.0f));
+  world.Run(0.1);
+  EXPECT_LT(engine::Distance(camera.position(), shipTransform().position() + offset), 1e-3f);
+  const engine::Quat riding = camera.rotation();
+  shipTransform().SetPosition(Vec3(70.0f, 12.0f, 30.0f));  // the wreck off to one side
+  ship().Die();
+  world.Run(1.0);
+  const Vec3 toWreck = engine::WithLength(shipTransform().position() - camera.position(), 1.0f);
+  EXPECT_GT(glm::dot(camera.forward(), toWreck), 0.999f);
+  EXPECT_GT(DegreesBetween(camera.rotation(), riding), 5.0f);
+}
+
 TEST_F(ArcadeTest, ThePhysicsStepDoesNothingOnceDead) {
   ship().Die();
   world.KeyDown(Key::D);
