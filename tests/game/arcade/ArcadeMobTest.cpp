@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
@@ -139,6 +140,7 @@ struct StrayCase {
   Vec3 offset;
   bool teleported;
 };
+void PrintTo(const StrayCase& c, std::ostream* os) { *os << c.name; }
 
 class ArcadeStray : public ArcadeTest, public testing::WithParamInterface<StrayCase> {};
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,7 @@ struct TurnCase {
   bool left = false;
   float degreesPerStep = 0.0f;
 };
+void PrintTo(const TurnCase& c, std::ostream* os) { *os << c.name; }
 
 class ArcadeTurning : public ArcadeTest, public testing::WithParamInterface<TurnCase> {};
 
@@ -98,6 +100,7 @@ struct SwipeCase {
   Vec3 move;  // x, y in pixels
   float degrees;
 };
+void PrintTo(const SwipeCase& c, std::ostream* os) { *os << c.name; }
 
 class ArcadeSwipes : public ArcadeTest, public testing::WithParamInterface<SwipeCase> {};
 
@@ -128,6 +131,7 @@ struct ThrustCase {
   Vec3 velocity;
   bool adds;
 };
+void PrintTo(const ThrustCase& c, std::ostream* os) { *os << c.name; }
 
 class ArcadeThrust : public ArcadeTest, public testing::WithParamInterface<ThrustCase> {};
 
@@ -302,6 +306,7 @@ struct ResultsCase {
   int score;
   int expectedBest;
 };
+void PrintTo(const ResultsCase& c, std::ostream* os) { *os << c.name; }
 
 class ArcadeResults : public ArcadeTest, public testing::WithParamInterface<ResultsCase> {};
 
