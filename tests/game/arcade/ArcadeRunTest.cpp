@@ -98,6 +98,8 @@ TEST_F(ArcadeRun, APictureInFlightShowsTheShipItsFlamesTheMobsAndTheButtonsUnder
       "at 0.5 set \"Walker 1\" position 11 2.5 34\n"
       "at 0.6 screenshot " + shot + "\n"
       "at 0.7 quit\n";
+  // The on-screen buttons always shown, as a player may choose (a desktop hides them until touched).
+  testing_support::WriteFile(dir_ + "/prefs.toml", "[int]\nTouchControls = 1\n");
   const ProgramResult r = Run(script, "Arcade", true);
   ASSERT_EQ(r.exitCode, 0) << r.err;
   const PngPicture p = LoadPng(shot);
