@@ -38,6 +38,8 @@ REGISTER_BEHAVIOUR(ChaseCam)
     .Setting("viewDistanceLow", &ChaseCam::viewDistanceLow)
     .Setting("viewDistanceMedium", &ChaseCam::viewDistanceMedium)
     .Setting("viewDistanceHigh", &ChaseCam::viewDistanceHigh)
+    .Setting("targetName", &ChaseCam::targetName)
+    .Setting("anchorName", &ChaseCam::anchorName)
     .Field("camLoc", &ChaseCam::camLoc)
     .Field("lerpSpeed", &ChaseCam::lerpSpeed)
     .Field("KEY_ZOOM", &ChaseCam::KEY_ZOOM)
@@ -84,8 +86,8 @@ void ChaseCam::CheckSettings() {
 void ChaseCam::OnStart() {
   CheckSettings();
   AddFieldOfView(*this, keys::CustomFOVChase);
-  Target = Find("Drone");
-  camLoc = Find("Cam Loc");
+  Target = Find(targetName);
+  camLoc = Find(anchorName);
   JumpToPosition();
   ApplyPostProcessingForQuality(*this);
   KEY_ZOOM = KeyManager::GetKey(prefs(), "Zoom");
@@ -174,8 +176,8 @@ void ChaseCam::OnPhysicsStep() {
     return;
   }
   if (!camLoc) {
-    Target = Find("Drone");
-    camLoc = Find("Cam Loc");
+    Target = Find(targetName);
+    camLoc = Find(anchorName);
     JumpToPosition();
   }
   // Aim for the drone as it will be after this step, so the camera is not drawn a step behind.

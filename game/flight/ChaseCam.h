@@ -11,6 +11,8 @@
 // leave it a step behind), never lags more than `maxLag` behind that point, and a ray cast from
 // the drone pulls it in front of anything solid between them, `clearance` short of it.
 
+#include <string>
+
 #include "engine/core/Component.h"
 #include "engine/core/Maths.h"
 #include "engine/core/Object.h"
@@ -37,6 +39,9 @@ class ChaseCam : public engine::Behaviour {
   float viewDistanceHigh = 1500.0f;
   float lerpSpeed = 25.0f;
   engine::KeyCodeValue KEY_ZOOM = 0;
+  // The objects looked up by name for the target and the anchor (the arcade ship is "Player").
+  std::string targetName = "Drone";
+  std::string anchorName = "Cam Loc";
 
   void OnStart() override;
   void OnEnable() override;

@@ -57,6 +57,7 @@ REGISTER_BEHAVIOUR(GameManager)
     .Operation("ToggleHover", &GameManager::ToggleHover)
     .Operation("ToggleCam", &GameManager::ToggleCam)
     .Operation("Tutorial", &GameManager::Tutorial)
+    .Setting("playStoredMode", &GameManager::playStoredMode)
     .Sequence("DoTutorial", &GameManager::DoTutorial);
 
 Ref<GameManager> GameManager::Instance;
@@ -92,7 +93,9 @@ void GameManager::ApplyStoredQuality() {
 
 void GameManager::OnStart() {
   const std::int32_t stored = prefs().GetInt(keys::GameType);
-  if (GameModeName(static_cast<GameMode>(stored)).empty()) {
+  if (!playStoredMode) {
+    CurrentGameMode = GameMode::FREE;
+  } else if (GameModeName(static_cast<GameMode>(stored)).empty()) {
     // A saved value from nowhere (a hand-edited file): fly free rather than run a broken game.
     log().Warning(fmt::format("\"GameType\" {} is not a game mode; flying free", stored));
     CurrentGameMode = GameMode::FREE;
@@ -117,9 +120,9 @@ void GameManager::OnStart() {
       ShowClock();
       break;
     case GameMode::FREE:
-      // Free flight has no clock and nothing to score.
+      // Free flight has no clock and nothing to score (a scene with a score of its own keeps it).
       if (Text* label = labelTime.get()) label->object().SetActive(false);
-      if (ScoreLabel* label = scoreLabel.get()) label->object().SetActive(false);
+      if (ScoreLabel* label = scoreLabel.get(); label && playStoredMode) label->object().SetActive(false);
       break;
     case GameMode::TIMETRIAL:
       SecondsLeft = 0;

@@ -55,6 +55,9 @@ class GameManager : public engine::Behaviour {
   std::int32_t GoalNo = 0;
   std::vector<engine::Ref<engine::SceneObject>> spawnLocs;
   std::int32_t goalsFlown = 0;
+  // False: the scene keeps its own score and plays no mode of the menus (the arcade ship's
+  // scene), so the game is FREE whatever "GameType" holds.
+  bool playStoredMode = true;
 
   void OnCreate() override;
   void OnStart() override;

@@ -54,6 +54,7 @@ REGISTER_BEHAVIOUR(MainMenuManager)
     .Setting("audioButtonSelect", &MainMenuManager::audioButtonSelect)
     .Setting("audioError", &MainMenuManager::audioError)
     .Setting("storeURL", &MainMenuManager::storeURL)
+    .Setting("arcadeScene", &MainMenuManager::arcadeScene)
     .Setting("labelCeiling", &MainMenuManager::labelCeiling)
     .Setting("statBars", &MainMenuManager::statBars)
     .Setting("barMaxima", &MainMenuManager::barMaxima)
@@ -81,7 +82,8 @@ REGISTER_BEHAVIOUR(MainMenuManager)
     .Operation("PlayError", &MainMenuManager::PlayError)
     .Operation("ShowReward", &MainMenuManager::ShowReward)
     .Operation("OpenRatingPage", &MainMenuManager::OpenRatingPage)
-    .Operation("QuitGame", &MainMenuManager::QuitGame);
+    .Operation("QuitGame", &MainMenuManager::QuitGame)
+    .Operation("StartArcade", &MainMenuManager::StartArcade);
 
 namespace {
 
@@ -348,6 +350,14 @@ void MainMenuManager::OpenRatingPage() {
 }
 
 void MainMenuManager::QuitGame() { application().Quit(); }
+
+void MainMenuManager::StartArcade() {
+  if (!scenes().SceneExists(arcadeScene)) {
+    log().Warning(fmt::format("StartArcade: there is no scene \"{}\"; staying in the menu", arcadeScene));
+    return;
+  }
+  scenes().RequestLoad(arcadeScene);
+}
 
 void MainMenuManager::ShowRatePromptOnce() {
   PrefStore& store = prefs();

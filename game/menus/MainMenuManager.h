@@ -54,6 +54,7 @@ class MainMenuManager : public engine::Behaviour {
   std::shared_ptr<engine::AudioClip> audioButtonSelect;
   std::shared_ptr<engine::AudioClip> audioError;
   std::string storeURL;  // the rating page
+  std::string arcadeScene = "Arcade";  // what the ARCADE button loads
 
   // Optional extras of the hangar card: the ceiling line, and bars for speed, pitch, yaw, roll
   // and ceiling filled as a share of barMaxima (same order).
@@ -91,6 +92,8 @@ class MainMenuManager : public engine::Behaviour {
   void ShowReward();
   void OpenRatingPage();
   void QuitGame();
+  // Loads the arcade scene (the ship among the mobs); its game-over and pause panels come back.
+  void StartArcade();
 
   // The panel showing, or nullptr.
   engine::SceneObject* ShownPanel() const;

@@ -13,6 +13,8 @@ namespace engine::test {
 
 REGISTER_BEHAVIOUR(UiProbe)
     .Operation("Clicked", &UiProbe::Clicked)
+    .Operation("Pressed", &UiProbe::Pressed)
+    .Operation("Released", &UiProbe::Released)
     .Operation("ClickedWith", &UiProbe::ClickedWith)
     .Operation("ValueChanged", &UiProbe::ValueChanged);
 REGISTER_BEHAVIOUR(SelectOnHover);

@@ -71,6 +71,8 @@ class UiProbe : public Behaviour,
   void OnDeselect(const UiEvent& e) override;
 
   void Clicked() { calls.push_back("Clicked"); }
+  void Pressed() { calls.push_back("Pressed"); }
+  void Released() { calls.push_back("Released"); }
   void ClickedWith(int n) { calls.push_back("ClickedWith " + std::to_string(n)); }
   void ValueChanged(float v) { values.push_back(v); }
 
