@@ -48,6 +48,8 @@ constexpr const char* kTemplate = "Adverts/AdvertVideo";
 // How long the title and its line take to slide in, and how far the picture zooms over a video.
 constexpr float kSlideSeconds = 0.7f;
 constexpr float kZoom = 0.18f;
+// Where the title and its line rest, and how far left of there they start.
+constexpr float kTitleX = 60.0f, kLineX = 64.0f, kSlideIn = 700.0f;
 
 float EaseOut(float t) {
   t = std::clamp(t, 0.0f, 1.0f);
@@ -105,17 +107,21 @@ void AdvertVideo::Animate() {
     if (auto* rect = image->object().GetComponent<RectLayout>()) {
       const float zoom = 1.0f + kZoom * t;
       image->object().transform().SetLocalScale(Vec3(zoom, zoom, 1.0f));
-      rect->anchoredPosition = Vec2(-40.0f * t, 12.0f * std::sin(t * 3.14159265f));
+      rect->SetAnchoredPosition(Vec2(-40.0f * t, 12.0f * std::sin(t * 3.14159265f)));
     }
   }
   const float slide = EaseOut(elapsed / kSlideSeconds);
   if (Text* title = labelTitle.get()) {
-    if (auto* rect = title->object().GetComponent<RectLayout>()) rect->anchoredPosition.x = 60.0f - 700.0f * (1.0f - slide);
+    if (auto* rect = title->object().GetComponent<RectLayout>()) {
+      rect->SetAnchoredPosition(Vec2(kTitleX - kSlideIn * (1.0f - slide), rect->anchoredPosition.y));
+    }
   }
   if (Text* line = labelTagline.get()) {
     const float lineSlide = EaseOut((elapsed - 0.3f) / kSlideSeconds);
     line->colour.a = lineSlide;
-    if (auto* rect = line->object().GetComponent<RectLayout>()) rect->anchoredPosition.x = 64.0f - 700.0f * (1.0f - lineSlide);
+    if (auto* rect = line->object().GetComponent<RectLayout>()) {
+      rect->SetAnchoredPosition(Vec2(kLineX - kSlideIn * (1.0f - lineSlide), rect->anchoredPosition.y));
+    }
   }
   if (Image* bar = progressBar.get()) bar->fillAmount = t;
   const int left = static_cast<int>(std::ceil(std::max(0.0f, length - elapsed)));
