@@ -36,6 +36,10 @@ void RewardManager::Show(int credits) {
 
 void RewardManager::OnStart() { Show(prefs().GetInt(keys::Credits)); }
 
+void RewardManager::OnEnable() {
+  if (started()) Show(prefs().GetInt(keys::Credits));
+}
+
 void RewardManager::GiveReward() { Show(AddRewardCredits(prefs())); }
 
 }  // namespace game

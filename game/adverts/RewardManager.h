@@ -1,6 +1,7 @@
 #pragma once
 // Shows the saved credits as "x N" on the label of the object "Label Credits" (its own one
-// among its children first, so the hangar's credits line elsewhere is left alone), and can grant
+// among its children first, so the hangar's credits line elsewhere is left alone) when it starts
+// and whenever it shows again, and can grant
 // the rewarded video's 10 credits by itself, for a control that wants to.
 
 #include "engine/core/Component.h"
@@ -14,6 +15,8 @@ namespace game {
 class RewardManager : public engine::Behaviour {
  public:
   void OnStart() override;
+  // Shown again (its panel opened once more): the credits may have changed meanwhile.
+  void OnEnable() override;
   void GiveReward();
 
  private:
