@@ -1,5 +1,6 @@
 // The video panel of our own services: its countdown and progress, the skip control appearing
 // after its time only when skipping is allowed, the keys the menu leaves alone while it plays,
+// the reward panel's line while a video is being found,
 // and settings out of range refused with a message that names them.
 
 #include <gmock/gmock.h>
@@ -13,6 +14,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/adverts/AdvertVideo.h"
+#include "game/menus/MainMenuManager.h"
 #include "tests/game/adverts/AdvertTestSupport.h"
 
 namespace game::test {
@@ -84,6 +86,24 @@ TEST_F(AdvertVideoTest, EscapeSkipsOnceTheSkipControlShowsAndTheMenuStaysOnItsPa
   world.Frames(3);
   EXPECT_FALSE(VideoShowing());
   EXPECT_EQ(Count("Reward finished"), 0);
+}
+
+TEST_F(AdvertVideoTest, TheRewardPanelSaysAVideoIsBeingFoundUntilItIsUp) {
+  Open(1.0f, 2.0f);
+  broker().overrideManager = 1;
+  world.Run(0.2);
+  PressWatch();
+  world.Frame();
+  EXPECT_EQ(Text("Watch Notice"), "Finding a video...");
+  // Leaving the panel while waiting clears the line; coming back and asking again shows it.
+  world.Get<MainMenuManager>("Main Menu Manager").SetMainPanel();
+  EXPECT_EQ(Text("Watch Notice"), "");
+  PressWatch();
+  world.Frame();
+  EXPECT_EQ(Text("Watch Notice"), "Finding a video...");
+  world.Run(1.0);
+  ASSERT_TRUE(VideoShowing());
+  EXPECT_EQ(Text("Watch Notice"), "");
 }
 
 struct BadSetting {
