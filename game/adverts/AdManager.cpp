@@ -56,7 +56,8 @@ void AdManager::ShowRewardAd() {
   const std::string& name = Managers[static_cast<std::size_t>(ActiveManager)];
   SceneObject* adapter = Find(name);
   if (!adapter) {
-    log().Warning(fmt::format("AdManager on '{}': no adapter object '{}'; the request goes nowhere", object().name(), name));
+    log().Warning(
+        fmt::format("AdManager on '{}': no adapter object '{}'; the request goes nowhere", object().name(), name));
     return;
   }
   adapter->SendMessage("ShowRewardAd");

@@ -153,8 +153,8 @@ AdvertVideo* PlayAdvertVideo(Component& service, float length, float skipAfter, 
   SceneObject* panel = service.scenes().Spawn(kTemplate, Vec3(0.0f), IdentityRotation());
   AdvertVideo* video = panel ? panel->GetComponent<AdvertVideo>() : nullptr;
   if (!video) {
-    service.log().Error(fmt::format("{} on '{}': no video panel ('{}')", service.typeName(), service.object().name(),
-                                    kTemplate));
+    service.log().Error(
+        fmt::format("{} on '{}': no video panel ('{}')", service.typeName(), service.object().name(), kTemplate));
     if (panel) service.Destroy(panel);
     return nullptr;
   }

@@ -37,8 +37,8 @@ HeronRewardedVideo* HeronRewardedVideoInstance(World& world) {
 }
 
 std::int32_t LocalHeronService::handlerSets() const {
-  return static_cast<std::int32_t>(std::max({OnAdLoaded.count(), OnAdOpening.count(), OnUserEarnedReward.count(),
-                                             OnAdClosed.count()}));
+  return static_cast<std::int32_t>(
+      std::max({OnAdLoaded.count(), OnAdOpening.count(), OnUserEarnedReward.count(), OnAdClosed.count()}));
 }
 
 void LocalHeronService::LoadAd(const HeronAdRequest&, std::string_view adUnitId) {

@@ -31,7 +31,8 @@ REGISTER_BEHAVIOUR(LocalKestrelService)
 
 KestrelAds* KestrelAdsInstance(World& world) {
   for (SceneObject* object : world.objects()) {
-    if (auto* service = object->GetComponent<LocalKestrelService>(); service && !object->destroyPending()) return service;
+    if (auto* service = object->GetComponent<LocalKestrelService>(); service && !object->destroyPending())
+      return service;
   }
   return nullptr;
 }
@@ -84,19 +85,17 @@ void LocalKestrelService::Show(std::function<void(KestrelShowResult)> callback) 
     Queue([callback] { callback(KestrelShowResult::Failed); });
     return;
   }
-  AdvertVideo* video = PlayAdvertVideo(*this, videoLength, skipAfter, skipAllowed,
-                                       [self = Ref<LocalKestrelService>(this), callback](VideoEnd how) {
-                                         LocalKestrelService* service = self.get();
-                                         if (!service) return;
-                                         service->video_ = nullptr;
-                                         service->StartLoad();
-                                         const KestrelShowResult result = how == VideoEnd::Watched
-                                                                              ? KestrelShowResult::Finished
-                                                                          : how == VideoEnd::Skipped
-                                                                              ? KestrelShowResult::Skipped
-                                                                              : KestrelShowResult::Failed;
-                                         service->Queue([callback, result] { callback(result); });
-                                       });
+  AdvertVideo* video = PlayAdvertVideo(
+      *this, videoLength, skipAfter, skipAllowed, [self = Ref<LocalKestrelService>(this), callback](VideoEnd how) {
+        LocalKestrelService* service = self.get();
+        if (!service) return;
+        service->video_ = nullptr;
+        service->StartLoad();
+        const KestrelShowResult result = how == VideoEnd::Watched   ? KestrelShowResult::Finished
+                                         : how == VideoEnd::Skipped ? KestrelShowResult::Skipped
+                                                                    : KestrelShowResult::Failed;
+        service->Queue([callback, result] { callback(result); });
+      });
   if (!video) {
     Queue([callback] { callback(KestrelShowResult::Failed); });
     return;

@@ -26,8 +26,8 @@ class AdvertRun : public testing::Test {
   void SetUp() override { dir_ = testing_support::MakeTempDir("adverts"); }
   void TearDown() override { std::filesystem::remove_all(dir_); }
   std::vector<std::string> Args() const {
-    return {"--headless", "--scene", "Main Menu", "--script", dir_ + "/script.txt",
-            "--prefs",    dir_ + "/prefs.toml", "--seed", "7"};
+    return {"--headless",         "--scene", "Main Menu", "--script", dir_ + "/script.txt", "--prefs",
+            dir_ + "/prefs.toml", "--seed",  "7"};
   }
   ProgramResult Run(const std::string& script) {
     testing_support::WriteFile(dir_ + "/script.txt", script);
@@ -37,24 +37,25 @@ class AdvertRun : public testing::Test {
 };
 
 TEST_F(AdvertRun, PressTheRewardControlWatchTheVideoToItsEndAndTheMenuShowsTheNewTotal) {
-  const ProgramResult r = Run(
-      "at 0.2 pref set Credits int 25\n"
-      "at 0.3 call \"Button Free Credits\" Button.Click\n"
-      "at 0.8 print \"Menu Interface/Reward Panel/Reward Card/Reward Wallet/Label Credits\" Text.text\n"
-      "at 1 call \"Button Watch\" Button.Click\n"
-      // With the menu's own settings the video is up within a few seconds...
-      "at 5 print \"Advert Video\"\n"
-      "at 5 print \"Reward Panel\"\n"
-      // ... and over well within half a minute.
-      "at 31 print \"Main Panel\"\n"
-      "at 31 print \"Menu Interface/Main Panel/Credits Box/Label Credits\" Text.text\n"
-      "at 31 prefs\n"
-      "at 31.2 quit\n");
+  const ProgramResult r =
+      Run("at 0.2 pref set Credits int 25\n"
+          "at 0.3 call \"Button Free Credits\" Button.Click\n"
+          "at 0.8 print \"Menu Interface/Reward Panel/Reward Card/Reward Wallet/Label Credits\" Text.text\n"
+          "at 1 call \"Button Watch\" Button.Click\n"
+          // With the menu's own settings the video is up within a few seconds...
+          "at 5 print \"Advert Video\"\n"
+          "at 5 print \"Reward Panel\"\n"
+          // ... and over well within half a minute.
+          "at 31 print \"Main Panel\"\n"
+          "at 31 print \"Menu Interface/Main Panel/Credits Box/Label Credits\" Text.text\n"
+          "at 31 prefs\n"
+          "at 31.2 quit\n");
   ASSERT_EQ(r.exitCode, 0) << r.err << r.out;
   EXPECT_THAT(r.Lines("object Advert Video "), ElementsAre(HasSubstr("active=1")));
   EXPECT_THAT(r.Lines("object Reward Panel "), ElementsAre(HasSubstr("active=1")));
   EXPECT_THAT(r.Lines("object Main Panel "), ElementsAre(HasSubstr("active=1")));
-  EXPECT_THAT(r.Lines("field "), ElementsAre("field Label Credits Text.text = x 25", "field Label Credits Text.text = Credits: 35"));
+  EXPECT_THAT(r.Lines("field "),
+              ElementsAre("field Label Credits Text.text = x 25", "field Label Credits Text.text = Credits: 35"));
   EXPECT_THAT(r.Lines("pref "), ElementsAre("pref Credits int 35"));
   EXPECT_THAT(r.Lines("log AD MANAGER IS: "), Contains(HasSubstr("Ad Manager")));
   // Either network's line for the reward, and nothing went wrong on the way.
@@ -65,16 +66,16 @@ TEST_F(AdvertRun, PressTheRewardControlWatchTheVideoToItsEndAndTheMenuShowsTheNe
 }
 
 TEST_F(AdvertRun, TheRunnerCanMakeLoadingInstantAndASkippedVideoGrantsNothing) {
-  const ProgramResult r = Run(
-      "at 0.1 set \"Ad Manager\" AdManager.overrideManager 1\n"
-      "at 0.1 set \"Kestrel Service\" LocalKestrelService.skipAfter 2\n"
-      "at 0.3 call \"Button Free Credits\" Button.Click\n"
-      "at 2.5 call \"Button Watch\" Button.Click\n"
-      "at 2.6 print \"Advert Video\"\n"
-      "at 5 call \"Advert Skip\" Button.Click\n"
-      "at 5.5 print \"Reward Panel\"\n"
-      "at 5.5 prefs\n"
-      "at 5.6 quit\n");
+  const ProgramResult r =
+      Run("at 0.1 set \"Ad Manager\" AdManager.overrideManager 1\n"
+          "at 0.1 set \"Kestrel Service\" LocalKestrelService.skipAfter 2\n"
+          "at 0.3 call \"Button Free Credits\" Button.Click\n"
+          "at 2.5 call \"Button Watch\" Button.Click\n"
+          "at 2.6 print \"Advert Video\"\n"
+          "at 5 call \"Advert Skip\" Button.Click\n"
+          "at 5.5 print \"Reward Panel\"\n"
+          "at 5.5 prefs\n"
+          "at 5.6 quit\n");
   ASSERT_EQ(r.exitCode, 0) << r.err << r.out;
   EXPECT_THAT(r.Lines("object Advert Video "), ElementsAre(HasSubstr("active=1")));
   EXPECT_THAT(r.Lines("object Reward Panel "), ElementsAre(HasSubstr("active=1"))) << "back on the offer";
@@ -112,9 +113,11 @@ TEST_F(AdvertRun, APictureOfTheVideoPlaying) {
                              "at 0.1 set \"Kestrel Service\" LocalKestrelService.videoLength 10\n"
                              "at 0.3 call \"Button Free Credits\" Button.Click\n"
                              "at 2.5 call \"Button Watch\" Button.Click\n"
-                             "at 8.6 screenshot " + shot + "\n"
-                             "at 8.7 print \"Advert Title\" Text.text\n"
-                             "at 8.8 quit\n");
+                             "at 8.6 screenshot " +
+                                 shot +
+                                 "\n"
+                                 "at 8.7 print \"Advert Title\" Text.text\n"
+                                 "at 8.8 quit\n");
   std::vector<std::string> args = Args();
   args.insert(args.begin() + 1, "--render");
   const ProgramResult r = testing_support::RunUnderXvfb(DRONE_GAME_BINARY, args);

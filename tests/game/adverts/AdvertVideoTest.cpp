@@ -126,12 +126,16 @@ TEST_P(BadServiceSettings, AreRefusedWithAMessageNamingTheSettingAndNoVideoLoads
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BadServiceSettings,
-    testing::Values(
-        BadSetting{"NegativeLoadTime", [](LocalHeronService& s) { s.loadTime = -1.0f; }, "loadTime -1 must be 0 to 60"},
-        BadSetting{"FailureRateAboveOne", [](LocalHeronService& s) { s.failureRate = 1.5f; }, "failureRate 1.5 must be 0 to 1"},
-        BadSetting{"NotANumber", [](LocalHeronService& s) { s.videoLength = std::nanf(""); }, "videoLength nan must be"},
-        BadSetting{"LongerThanHalfAMinute", [](LocalHeronService& s) { s.videoLength = 45.0f; }, "videoLength 45 must be"},
-        BadSetting{"SkipAfterTheEnd", [](LocalHeronService& s) { s.skipAfter = 40.0f; }, "skipAfter 40 must be 0 to videoLength"}),
+    testing::Values(BadSetting{"NegativeLoadTime", [](LocalHeronService& s) { s.loadTime = -1.0f; },
+                               "loadTime -1 must be 0 to 60"},
+                    BadSetting{"FailureRateAboveOne", [](LocalHeronService& s) { s.failureRate = 1.5f; },
+                               "failureRate 1.5 must be 0 to 1"},
+                    BadSetting{"NotANumber", [](LocalHeronService& s) { s.videoLength = std::nanf(""); },
+                               "videoLength nan must be"},
+                    BadSetting{"LongerThanHalfAMinute", [](LocalHeronService& s) { s.videoLength = 45.0f; },
+                               "videoLength 45 must be"},
+                    BadSetting{"SkipAfterTheEnd", [](LocalHeronService& s) { s.skipAfter = 40.0f; },
+                               "skipAfter 40 must be 0 to videoLength"}),
     [](const testing::TestParamInfo<BadSetting>& c) { return std::string(c.param.name); });
 
 }  // namespace

@@ -40,12 +40,12 @@ TEST_F(HeronAdapter, AVideoWatchedToTheEndLogsItsEventsExactlyAndGrantsTenCredit
   PressWatch();
   WatchToTheEnd();
   EXPECT_EQ(Credits(), before + 10);
-  EXPECT_THAT(AdapterLines(LogSince(mark)),
-              ElementsAre("HandleRewardedAdOpening event received",
-                          // the next video, asked for as this one opened, arrives while it plays
-                          "HandleRewardedAdLoaded event received",
-                          "HandleRewardedAdRewarded event received for 10 credits",
-                          "HandleRewardedAdClosed event received"));
+  EXPECT_THAT(
+      AdapterLines(LogSince(mark)),
+      ElementsAre("HandleRewardedAdOpening event received",
+                  // the next video, asked for as this one opened, arrives while it plays
+                  "HandleRewardedAdLoaded event received", "HandleRewardedAdRewarded event received for 10 credits",
+                  "HandleRewardedAdClosed event received"));
   EXPECT_EQ(heronService().videosShown, 1);
 }
 
@@ -69,11 +69,12 @@ TEST_P(WhateverTheNetworkReports, TheRewardIsTenCreditsAndTheReportOnlyGoesToThe
   EXPECT_EQ(Count(GetParam().line), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Amounts, WhateverTheNetworkReports,
-                         testing::Values(ReportedAmount{1e9, "coins", "HandleRewardedAdRewarded event received for 1000000000 coins"},
-                                         ReportedAmount{0.0, "credits", "HandleRewardedAdRewarded event received for 0 credits"},
-                                         ReportedAmount{-3.0, "gems", "HandleRewardedAdRewarded event received for -3 gems"},
-                                         ReportedAmount{2.5, "", "HandleRewardedAdRewarded event received for 2.5 "}));
+INSTANTIATE_TEST_SUITE_P(
+    Amounts, WhateverTheNetworkReports,
+    testing::Values(ReportedAmount{1e9, "coins", "HandleRewardedAdRewarded event received for 1000000000 coins"},
+                    ReportedAmount{0.0, "credits", "HandleRewardedAdRewarded event received for 0 credits"},
+                    ReportedAmount{-3.0, "gems", "HandleRewardedAdRewarded event received for -3 gems"},
+                    ReportedAmount{2.5, "", "HandleRewardedAdRewarded event received for 2.5 "}));
 
 TEST_F(HeronAdapter, WhileNothingIsLoadedItRetriesEveryHalfSecondWithAFreshLoadUntilAVideoPlaysThenRewardsOnce) {
   OpenForHeron(0.2f);
