@@ -68,6 +68,12 @@ void LocalHeronService::FinishLoad() {
 
 void LocalHeronService::Show() {
   if (state_ != State::Loaded || showing()) return;
+  // Settings changed since the load are checked again: no video may run on bad ones.
+  if (const std::string problem = CheckVideoSettings({loadTime, failureRate, skipAllowed, videoLength, skipAfter});
+      !problem.empty()) {
+    log().Error(fmt::format("LocalHeronService on '{}': {}; no video shown", object().name(), problem));
+    return;
+  }
   AdvertVideo* video =
       PlayAdvertVideo(*this, videoLength, skipAfter, skipAllowed, [self = Ref<LocalHeronService>(this)](VideoEnd how) {
         if (LocalHeronService* service = self.get()) service->Ended(how);

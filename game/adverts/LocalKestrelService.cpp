@@ -85,6 +85,13 @@ void LocalKestrelService::Show(std::function<void(KestrelShowResult)> callback) 
     Queue([callback] { callback(KestrelShowResult::Failed); });
     return;
   }
+  // Settings changed since the load are checked again: no video may run on bad ones.
+  if (const std::string problem = CheckVideoSettings({loadTime, failureRate, skipAllowed, videoLength, skipAfter});
+      !problem.empty()) {
+    log().Error(fmt::format("LocalKestrelService on '{}': {}; no video shown", object().name(), problem));
+    Queue([callback] { callback(KestrelShowResult::Failed); });
+    return;
+  }
   AdvertVideo* video = PlayAdvertVideo(
       *this, videoLength, skipAfter, skipAllowed, [self = Ref<LocalKestrelService>(this), callback](VideoEnd how) {
         LocalKestrelService* service = self.get();

@@ -138,5 +138,27 @@ INSTANTIATE_TEST_SUITE_P(
                                "skipAfter 40 must be 0 to videoLength"}),
     [](const testing::TestParamInfo<BadSetting>& c) { return std::string(c.param.name); });
 
+TEST_F(AdvertVideoTest, SettingsSpoiltAfterTheLoadAreRefusedAtTheShowAndGrantNothing) {
+  Open();
+  world.Run(0.5);
+  heronService().videoLength = 600.0f;
+  kestrelService().videoLength = 600.0f;
+  const std::int32_t before = Credits();
+  broker().overrideManager = 0;
+  PressWatch();
+  world.Frame();
+  EXPECT_FALSE(VideoShowing());
+  EXPECT_TRUE(
+      world.Logged("error: LocalHeronService on 'Heron Service': videoLength 600 must be more than 0 and at "
+                   "most 30 seconds; no video shown"));
+  broker().overrideManager = 1;
+  PressWatch();
+  world.Run(0.5);
+  EXPECT_FALSE(VideoShowing());
+  EXPECT_TRUE(world.Logged("error: LocalKestrelService on 'Kestrel Service': videoLength 600"));
+  EXPECT_EQ(Count("Reward failed"), 1);
+  EXPECT_EQ(Credits(), before);
+}
+
 }  // namespace
 }  // namespace game::test
