@@ -132,6 +132,8 @@ void MainMenuManager::OnStart() {
 }
 
 void MainMenuManager::OnFrame() {
+  // A full-screen advert is playing over the menu: its keys and selection are the advert's.
+  if (FindWithTag("Advert")) return;
   KeepSelectionOnTheShownPanel();
   const Input& in = input();
   if (in.GetKeyDown(Key::JoystickButton(4)) || in.GetKeyDown(Key::Q)) {

@@ -2,7 +2,8 @@
 // panel while each panel's own back button goes back one panel,
 // the hangar refreshed on every return, a pending key capture dropped, the selection kept on the
 // panel showing, the rating prompt shown once, the rating address opened only when it is a web
-// page, the reward panel out of reach, and quitting.
+// page, the reward panel reached from the main panel (and a request without a broker), and
+// quitting.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -187,18 +188,21 @@ TEST_F(MenuPanels, TheRatingPageOpensOnlyForWebAddressesAndReturnsToTheMainPanel
   EXPECT_EQ(refused, 3);
 }
 
-TEST_F(MenuPanels, TheRewardPanelIsOutOfReachAndAskingForARewardWithoutABrokerChangesNothing) {
+TEST_F(MenuPanels, TheFreeCreditsButtonLeadsToTheRewardPanelAndWithoutABrokerAskingChangesNothing) {
   world.prefs().SetInt(keys::Credits, 5);
   Open();
   EXPECT_FALSE(Showing("Reward Panel"));
-  for (engine::SceneObject* object : world.engine().world().objects()) {
-    if (const auto* button = object->GetComponent<engine::Button>()) {
-      EXPECT_NE(button->onClick, "SetRewardPanel") << object->name() << " leads to the hidden reward panel";
-    }
-  }
+  world.Get<engine::Button>("Button Free Credits").Click();
+  EXPECT_THAT(ShownPanels(), ElementsAre("Reward Panel"));
+
+  // A build without the advert broker: the request is logged and goes nowhere.
+  world.engine().world().Destroy(&world.Object("Ad Manager"));
+  world.Frame();
   menu().ShowReward();
+  world.Run(1.0);
   EXPECT_EQ(Pref(keys::Credits), 5);
   EXPECT_TRUE(world.Logged("no advert broker"));
+  EXPECT_THAT(ShownPanels(), ElementsAre("Reward Panel"));
 }
 
 TEST_F(MenuPanels, QuitEndsTheProgram) {
