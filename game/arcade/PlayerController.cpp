@@ -43,6 +43,8 @@ REGISTER_BEHAVIOUR(PlayerController)
     .Field("firing", &PlayerController::firing)
     .Field("lastFire", &PlayerController::lastFire)
     .Setting("projectilePrefab", &PlayerController::projectilePrefab)
+    .Setting("waitForPilot", &PlayerController::waitForPilot)
+    .Field("waiting", &PlayerController::waiting)
     .Operation("ThrustersOn", &PlayerController::ThrustersOn)
     .Operation("ThrustersOff", &PlayerController::ThrustersOff)
     .Operation("TurnRight", &PlayerController::TurnRight)
@@ -73,6 +75,27 @@ void PlayerController::OnStart() {
   labelDebug = ComponentOf<Text>(Find("Label Debug"));
   soundThrusters = ComponentOf<AudioSource>(Find("Sound - Thrusters"));
   soundBlasters = ComponentOf<AudioSource>(Find("Sound - Blasters"));
+  waiting = waitForPilot;
+  if (auto* body = object().GetComponent<Rigidbody>(); body && waiting) body->SetKinematic(true);
+  if (SceneObject* hint = Find("Launch Hint")) hint->SetActive(waiting);
+}
+
+bool PlayerController::PilotActs() const {
+  if (thrusters || firing || turningLeft || turningRight) return true;
+  const Input& in = input();
+  for (KeyCodeValue key : {Key::W, Key::A, Key::S, Key::D}) {
+    if (in.GetKey(key)) return true;
+  }
+  for (const Touch& touch : in.touches()) {
+    if (touch.phase == TouchPhase::Moved) return true;
+  }
+  return false;
+}
+
+void PlayerController::Launch() {
+  waiting = false;
+  if (auto* body = object().GetComponent<Rigidbody>()) body->SetKinematic(false);
+  if (SceneObject* hint = Find("Launch Hint")) hint->SetActive(false);
 }
 
 void PlayerController::Pitch(float degrees) { transform().Rotate(kWorldRight, degrees, Space::Self); }
@@ -80,6 +103,10 @@ void PlayerController::Pitch(float degrees) { transform().Rotate(kWorldRight, de
 void PlayerController::OnPhysicsStep() {
   if (Dead) return;
   HandleTouches();
+  if (waiting) {
+    if (!PilotActs()) return;
+    Launch();
+  }
 
   // Keys are read directly: the arcade has fixed keys, apart from the drone's bindings.
   const Input& in = input();

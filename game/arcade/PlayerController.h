@@ -49,6 +49,9 @@ class PlayerController : public engine::Behaviour {
   engine::Ref<engine::AudioSource> soundBlasters;
   engine::Ref<GameManager> gameManager;
   double lastFire = 0.0;
+  // Held still on its launch point, with "Launch Hint" shown, until the first control is used.
+  bool waitForPilot = false;
+  bool waiting = false;
   // Where the projectiles come from (a template path).
   std::string projectilePrefab = "Projectiles/Bullet";
 
@@ -77,6 +80,8 @@ class PlayerController : public engine::Behaviour {
 
  private:
   void Pitch(float degrees);
+  bool PilotActs() const;
+  void Launch();
   void StoreResults();
 };
 

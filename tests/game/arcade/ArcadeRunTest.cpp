@@ -85,6 +85,31 @@ TEST_F(ArcadeRun, FromTheMenuFlyShootAMobCrashAndGoBack) {
   EXPECT_THAT(r.out, Not(HasSubstr("error")));
 }
 
+TEST_F(ArcadeRun, TheShipWaitsOnItsLaunchPointWithAHintUntilThePilotsFirstControl) {
+  const std::string script =
+      "at 0.1 print Player\n"
+      "at 4.0 print Player\n"
+      "at 4.0 print \"Launch Hint\"\n"
+      "at 4.0 print Player PlayerController.Dead\n"
+      // A turn is a control too: the ship is let go and, with no thrust, falls onto the sand.
+      "at 4.1 key down D\n"
+      "at 4.3 key up D\n"
+      "at 4.4 print \"Launch Hint\"\n"
+      "at 8.0 print Player PlayerController.Dead\n"
+      "at 8.1 quit\n";
+  const ProgramResult r = Run(script, "Arcade");
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  // The same place after four seconds untouched as at the start, and alive.
+  const auto first = r.out.find("object Player active=1 pos=");
+  ASSERT_NE(first, std::string::npos) << r.out;
+  const std::string start = r.out.substr(first, r.out.find(" euler", first) - first);
+  EXPECT_NE(r.out.find(start, first + start.size()), std::string::npos) << r.out;
+  EXPECT_THAT(r.out, HasSubstr("object Launch Hint active=1"));
+  EXPECT_THAT(r.out, HasSubstr("field Player PlayerController.Dead = false"));
+  EXPECT_THAT(r.out, HasSubstr("object Launch Hint active=0"));
+  EXPECT_THAT(r.out, HasSubstr("field Player PlayerController.Dead = true"));
+}
+
 TEST_F(ArcadeRun, APictureInFlightShowsTheShipItsFlamesTheMobsAndTheButtonsUnderAWarmSky) {
   const std::string shot = dir_ + "/arcade.png";
   const std::string script =
