@@ -72,8 +72,9 @@ void LevelBounds::OnStart() {
       (Bounded() && softMargin > std::min(halfWidth, halfLength))) {
     return bad("softMargin", "must be more than 0 and at most halfWidth and halfLength");
   }
+  // A level's scenery shown without a drone (the Dev scene) has nothing to keep in: no fault.
   SceneObject* drone = target ? target.get() : Find("Drone");
-  if (!drone) return log().Error(where + ": no drone to keep in the level");
+  if (!drone) return;
   target = drone;
   body_ = drone->GetComponent<Rigidbody>();
   takeOffPosition_ = drone->transform().position();

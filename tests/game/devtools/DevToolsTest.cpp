@@ -313,6 +313,7 @@ TEST_F(DevTools, ClearVaultStartsEveryVisitWithAnEmptyStore) {
 
 TEST_F(DevTools, TheDevSceneCarriesEveryUtilityButTheResetAndKeepsTheSavedState) {
   world.prefs().SetInt(keys::Credits, 77);
+  const std::size_t linesBefore = world.logLines().size();  // the bench scene's own lines
   world.Load("Dev");
   world.Frames(3);
   SceneObject& tools = world.Object("Dev Tools");
@@ -328,6 +329,12 @@ TEST_F(DevTools, TheDevSceneCarriesEveryUtilityButTheResetAndKeepsTheSavedState)
   EXPECT_TRUE(world.Object("Frame Time").activeSelf()) << "the Dev scene shows the frame time";
   const std::string& shown = world.Get<Text>("Frame Time").text;
   EXPECT_TRUE(shown.find(" ms  ") != std::string::npos && shown.ends_with(" fps")) << shown;
+  // The Park's scenery without a drone is not a broken level.
+  for (std::size_t i = linesBefore; i < world.logLines().size(); ++i) {
+    const std::string& line = world.logLines()[i];
+    EXPECT_EQ(line.find("error"), std::string::npos) << line;
+    EXPECT_EQ(line.find("warning"), std::string::npos) << line;
+  }
 }
 
 }  // namespace
