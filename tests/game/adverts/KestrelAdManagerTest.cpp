@@ -107,7 +107,7 @@ struct ContentCase {
 
 class UnusableContent : public KestrelAdapter, public testing::WithParamInterface<ContentCase> {};
 
-TEST_P(UnusableContent, EndsTheRequestWithoutAVideoAReward) {
+TEST_P(UnusableContent, EndsTheRequestWithoutAVideoOrAReward) {
   OpenForKestrel();
   kestrel().placement_reward = GetParam().adapterPlacement;
   kestrelService().contentShowable = GetParam().showable;
