@@ -19,6 +19,7 @@ std::string CommandLineHelp(const std::string& program, const std::vector<ExtraO
       "\n"
       "Options:\n"
       "  --help              show this help and exit\n"
+      "  --version           show the program's name and version and exit\n"
       "  --scene NAME        start in the scene NAME instead of the first scene\n"
       "  --prefs FILE        keep the saved state in FILE instead of the user's data folder\n"
       "  --seed N            seed every random source with N (0 to 4294967295): a run with\n"
@@ -99,6 +100,8 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args, const s
     }
     if (arg == "--help" || arg == "-h") {
       options.help = true;
+    } else if (arg == "--version") {
+      options.version = true;
     } else if (arg == "--headless") {
       options.headless = true;
     } else if (arg == "--stats") {

@@ -24,6 +24,7 @@ struct ExtraOption {
 
 struct CommandLine {
   bool help = false;
+  bool version = false;
   bool headless = false;
   bool stats = false;
   bool render = false;          // headless: draw with the real renderer (needs a display or EGL)

@@ -1,6 +1,7 @@
 #include "engine/app/Main.h"
 
 #include <cstdio>
+#include <memory>
 #include <system_error>
 
 #include "engine/app/CommandLine.h"
@@ -8,7 +9,26 @@
 #include "engine/app/WindowedRun.h"
 #include "engine/physics/PhysicsSettings.h"
 
+#include <SDL.h>
+
 namespace engine {
+
+namespace {
+
+// The installed content beside the program when it is there, else the tree it was built from.
+std::filesystem::path ShippedContent(const ProgramInfo& program) {
+  if (!program.installedContent.empty()) {
+    const std::unique_ptr<char, decltype(&SDL_free)> base(SDL_GetBasePath(), SDL_free);
+    if (base) {
+      const std::filesystem::path installed = std::filesystem::path(base.get()) / program.installedContent;
+      std::error_code ec;
+      if (std::filesystem::is_regular_file(installed / "project.toml", ec)) return installed.lexically_normal();
+    }
+  }
+  return program.builtInContent;
+}
+
+}  // namespace
 
 int RunMain(int argc, char** argv, const ProgramInfo& program) {
   std::vector<std::string> args(argv + 1, argv + argc);
@@ -24,10 +44,15 @@ int RunMain(int argc, char** argv, const ProgramInfo& program) {
     std::fputs(CommandLineHelp(program.name, extra).c_str(), stdout);
     return 0;
   }
+  if (options.version) {
+    std::printf("%s %s\n", program.name.c_str(), program.version.c_str());
+    return 0;
+  }
+  const std::filesystem::path shipped = ShippedContent(program);
 
   EngineOptions engineOptions;
   engineOptions.contentRoots = options.contentDirs;
-  engineOptions.contentRoots.push_back(program.builtInContent);
+  engineOptions.contentRoots.push_back(shipped);
   engineOptions.prefsFile = options.prefs;
   engineOptions.seed = options.seed;
   for (const auto& dir : options.contentDirs) {
@@ -50,7 +75,7 @@ int RunMain(int argc, char** argv, const ProgramInfo& program) {
   }
   if (projectFile.empty()) {
     std::fprintf(stderr, "%s: no project.toml in the content folders (built-in: %s)\n",
-                 program.name.c_str(), program.builtInContent.string().c_str());
+                 program.name.c_str(), shipped.string().c_str());
     return 2;
   }
   std::vector<std::string> errors;
@@ -75,7 +100,7 @@ int RunMain(int argc, char** argv, const ProgramInfo& program) {
   };
 
   if (options.headless) return RunHeadless(options, std::move(engineOptions));
-  return RunWindowed(options, std::move(engineOptions));
+  return RunWindowed(options, std::move(engineOptions), program);
 }
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 // The program's entry point, shared by the game and test builds: parses the command line, reads
 // the project settings and runs either the window or the headless runner.
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -22,7 +23,14 @@ struct ProgramOption {
 
 struct ProgramInfo {
   std::string name = "drone-game";
-  std::filesystem::path builtInContent;  // the content folder shipped with the program
+  std::string version;  // shown by --version
+  // Where the content is: beside an installed program (relative to the folder the program is
+  // in, as "../share/NAME"), else the source tree it was built from.
+  std::filesystem::path installedContent;
+  std::filesystem::path builtInContent;
+  // Draws the window's icon: size x size RGBA bytes, top row first (unset: no icon). Called
+  // for windowed runs only.
+  std::function<std::vector<std::uint8_t>(int size)> drawIcon;
   std::vector<ProgramOption> options;
 };
 

@@ -80,6 +80,17 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Open(const WindowOptions& options, std
     SDL_Quit();
     return nullptr;
   }
+  const std::size_t iconBytes = static_cast<std::size_t>(options.iconSize) * static_cast<std::size_t>(options.iconSize) * 4;
+  if (options.iconSize > 0 && options.iconRgba.size() == iconBytes) {
+    // SDL copies the pixels; the surface only borrows them for the call.
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(options.iconRgba.data()),
+                                                           options.iconSize, options.iconSize, 32,
+                                                           options.iconSize * 4, SDL_PIXELFORMAT_RGBA32);
+    if (icon) {
+      SDL_SetWindowIcon(window, icon);
+      SDL_FreeSurface(icon);
+    }
+  }
   std::unique_ptr<SdlPlatform> platform(new SdlPlatform());
   platform->window_ = window;
   platform->context_ = context;

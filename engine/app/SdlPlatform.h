@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/app/GamepadInput.h"
 #include "engine/app/WindowPlacement.h"
@@ -34,6 +35,9 @@ struct WindowOptions {
   WindowMode mode = WindowMode::Windowed;
   VsyncMode vsync = VsyncMode::On;
   bool hidden = false;  // headless --render runs draw into a window nobody sees
+  // The window's icon, iconSize x iconSize RGBA bytes, top row first; none when empty.
+  std::vector<std::uint8_t> iconRgba;
+  int iconSize = 0;
 };
 
 class SdlPlatform {

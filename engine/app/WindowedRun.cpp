@@ -14,7 +14,7 @@
 
 namespace engine {
 
-int RunWindowed(const CommandLine& options, EngineOptions engineOptions) {
+int RunWindowed(const CommandLine& options, EngineOptions engineOptions, const ProgramInfo& program) {
   // The size and mode the window was last left in, unless the command line says otherwise.
   const std::filesystem::path settingsFile = UserConfigFile("window.toml");
   std::string problem;
@@ -28,6 +28,10 @@ int RunWindowed(const CommandLine& options, EngineOptions engineOptions) {
                     ? WindowModeFromName(options.windowMode).value_or(WindowMode::Windowed)
                     : remembered->mode;
   window.vsync = VsyncModeFromName(options.vsync).value_or(VsyncMode::On);
+  if (program.drawIcon) {
+    window.iconSize = 64;
+    window.iconRgba = program.drawIcon(window.iconSize);
+  }
   std::string error;
   // Declared first: the renderer inside the engine frees GPU objects while the context lives.
   std::unique_ptr<SdlPlatform> platform = SdlPlatform::Open(window, error);

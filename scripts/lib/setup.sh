@@ -7,12 +7,13 @@ DRONE_PACKAGES=(
   libsdl2-dev libepoxy-dev libglm-dev libbullet-dev libopenal-dev libstb-dev libfreetype-dev
   libtomlplusplus-dev libfmt-dev
   libgl1-mesa-dri fonts-dejavu-core
+  help2man
 )
 # What the tests need on top: test and benchmark libraries, a virtual display for picture tests,
 # and clang with libc++ to check that the engine still builds for the browser toolchain.
 DRONE_TEST_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth
+  xvfb xauth desktop-file-utils
   clang libc++-14-dev libc++abi-14-dev
 )
 

@@ -11,7 +11,7 @@ if [ -z "$compiler" ]; then
   exit 1
 fi
 flags=(-std=c++20 -stdlib=libc++ -fsyntax-only -Wall -Wextra -Wno-unused-command-line-argument
-       -DFMT_HEADER_ONLY -DDRONE_CONTENT_DIR='"content"' -I"$root" -isystem /usr/include/SDL2 -isystem /usr/include/bullet
+       -DFMT_HEADER_ONLY -DDRONE_CONTENT_DIR='"content"' -DDRONE_VERSION='"0"' -DDRONE_INSTALLED_CONTENT='"share"' -I"$root" -isystem /usr/include/SDL2 -isystem /usr/include/bullet
        -isystem /usr/include/freetype2)
 files=()
 for dir in "$@"; do

@@ -31,6 +31,8 @@ TEST(CommandLine, ReadsEveryOption) {
   EXPECT_EQ(windowed.options->windowMode, "borderless");
   EXPECT_EQ(windowed.options->vsync, "adaptive");
   EXPECT_TRUE(ParseCommandLine({"--headless", "--render"}).options->render);
+  EXPECT_TRUE(ParseCommandLine({"--version"}).options->version);
+  EXPECT_FALSE(ParseCommandLine({"--headless"}).options->version);
 }
 
 TEST(CommandLine, SeedsAreDecimalFromZeroTo32BitMaximum) {
