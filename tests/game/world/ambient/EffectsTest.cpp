@@ -11,7 +11,8 @@
 #include "engine/scene/SceneManager.h"
 #include "game/flight/DroneController.h"
 #include "game/world/ambient/LightFlicker.h"
-#include "game/world/ambient/TimedEffects.h"
+#include "game/world/ambient/ParticleAutoDestroy.h"
+#include "game/world/ambient/TestQuadAnimation.h"
 #include "tests/game/world/ambient/AmbientTestSupport.h"
 
 namespace game::test {

@@ -3,7 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "game/world/ambient/Spinning.h"
+#include "game/world/ambient/HalfRotation.h"
+#include "game/world/ambient/RotateContinuously.h"
 #include "tests/game/world/ambient/AmbientTestSupport.h"
 
 namespace game::test {

@@ -1,4 +1,4 @@
-#include "game/world/ambient/Spinning.h"
+#include "game/world/ambient/RotateContinuously.h"
 
 #include "engine/core/Registration.h"
 #include "engine/core/SceneObject.h"
@@ -14,8 +14,6 @@ REGISTER_BEHAVIOUR(RotateContinuously)
     .Setting("RotationsPerMinute", &RotateContinuously::RotationsPerMinute)
     .Setting("Axis", &RotateContinuously::Axis);
 
-REGISTER_BEHAVIOUR(HalfRotation).Field("target", &HalfRotation::target);
-
 void RotateContinuously::OnFrame() {
   // Degrees per second = rotations per minute * 360 / 60.
   const float degrees = RotationsPerMinute * 6.0f * time().deltaTime();
@@ -25,20 +23,6 @@ void RotateContinuously::OnFrame() {
     case RotationAxis::Z: transform().Rotate(kWorldForward, degrees, Space::Self); break;
     default: break;
   }
-}
-
-void HalfRotation::OnStart() { target = object().parent(); }
-
-float HalfRotation::ReducedPitch(float pitch) {
-  return pitch > 0.0f && pitch < 180.0f ? pitch / kPitchDivisor : pitch;
-}
-
-void HalfRotation::OnFrame() {
-  SceneObject* parent = target.get();
-  if (!parent) return;
-  const float pitch = ReducedPitch(transform().eulerAngles().x);
-  const Vec3 followed = parent->transform().eulerAngles();
-  transform().SetRotation(Euler(pitch, followed.y, followed.z));
 }
 
 }  // namespace game

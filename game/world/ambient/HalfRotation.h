@@ -1,9 +1,6 @@
 #pragma once
-// Turning props: a steady spin about one of the object's own axes (rotors, fans, radar dishes),
-// and a mount that follows its parent's heading and roll but only part of its downward pitch
-// (a camera gimbal that keeps the horizon in view when the drone dives).
-
-#include <cstdint>
+// A mount that follows its parent's heading and roll but only part of its downward pitch (a
+// camera gimbal that keeps the horizon in view when the drone dives).
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
@@ -13,16 +10,6 @@ class SceneObject;
 }
 
 namespace game {
-
-enum class RotationAxis : std::int32_t { X = 0, Y = 1, Z = 2 };
-
-class RotateContinuously : public engine::Behaviour {
- public:
-  float RotationsPerMinute = 10.0f;
-  RotationAxis Axis = RotationAxis::Y;
-
-  void OnFrame() override;
-};
 
 class HalfRotation : public engine::Behaviour {
  public:

@@ -1,4 +1,4 @@
-#include "game/world/ambient/TimedEffects.h"
+#include "game/world/ambient/TestQuadAnimation.h"
 
 #include "engine/animation/AnimationPlayer.h"
 #include "engine/core/Registration.h"
@@ -8,10 +8,7 @@ namespace game {
 
 using namespace engine;
 
-REGISTER_BEHAVIOUR(ParticleAutoDestroy).Setting("Duration", &ParticleAutoDestroy::Duration);
 REGISTER_BEHAVIOUR(TestQuadAnimation).Setting("startSpeed", &TestQuadAnimation::startSpeed);
-
-void ParticleAutoDestroy::OnStart() { Destroy(&object(), Duration); }
 
 void TestQuadAnimation::OnStart() {
   auto* player = object().GetComponent<AnimationPlayer>();
