@@ -19,6 +19,7 @@
 #include "engine/ui/OnScreenJoystick.h"
 #include "game/core/DroneInfo.h"
 #include "game/core/KeyManager.h"
+#include "game/core/PadButtons.h"
 #include "game/core/SaveKeys.h"
 #include "game/flight/ChaseCam.h"
 #include "game/gameplay/HUDMessage.h"
@@ -64,6 +65,9 @@ REGISTER_BEHAVIOUR(DroneController)
     .Field("KEY_ZOOM", &DroneController::KEY_ZOOM)
     .Field("KEY_HOVER", &DroneController::KEY_HOVER)
     .Field("KEY_CAMERA", &DroneController::KEY_CAMERA)
+    .Field("PAD_THRUSTUP", &DroneController::PAD_THRUSTUP)
+    .Field("PAD_HOVER", &DroneController::PAD_HOVER)
+    .Field("PAD_CAMERA", &DroneController::PAD_CAMERA)
     .Operation("SetUpKeys", &DroneController::SetUpKeys)
     .Operation("SetUpControls", &DroneController::SetUpControls)
     .Operation("SetCam", &DroneController::SetCam)
@@ -95,6 +99,9 @@ void DroneController::SetUpKeys() {
   KEY_ZOOM = KeyManager::GetKey(store, "Zoom");
   KEY_HOVER = KeyManager::GetKey(store, "Hover");
   KEY_CAMERA = KeyManager::GetKey(store, "Camera");
+  PAD_THRUSTUP = GetPadButton(store, "PadThrustUp");
+  PAD_HOVER = GetPadButton(store, "PadHover");
+  PAD_CAMERA = GetPadButton(store, "PadCamera");
 }
 
 void DroneController::SetUpControls() { controls = ReadControlSettings(prefs(), log()); }
@@ -206,7 +213,7 @@ void DroneController::OnFrame() {
 
   thrusters = false;
   holdHeight = controls.springThrottle;
-  if (in.GetKey(KEY_THRUSTUP) || in.GetKey(Key::JoystickButton(0))) {
+  if (in.GetKey(KEY_THRUSTUP) || in.GetKey(PAD_THRUSTUP)) {
     thrusters = true;
     throttleModifier = tThrottle.rate;
   } else if (in.GetKey(KEY_THRUSTDOWN)) {
@@ -255,9 +262,9 @@ void DroneController::OnFrame() {
     }
   }
 
-  if (in.GetKeyDown(KEY_HOVER) || in.GetKeyDown(Key::JoystickButton(2))) ToggleHover();
+  if (in.GetKeyDown(KEY_HOVER) || in.GetKeyDown(PAD_HOVER)) ToggleHover();
   if (in.GetKeyDown(KEY_CAMERA) || in.GetKeyDown(Key::Menu) || in.GetKeyDown(Key::JoystickButton(8)) ||
-      in.GetKeyDown(Key::JoystickButton(3))) {
+      in.GetKeyDown(PAD_CAMERA)) {
     ToggleCam();
   }
 }

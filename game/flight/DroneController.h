@@ -58,6 +58,8 @@ class DroneController : public engine::Behaviour {
   engine::KeyCodeValue KEY_PITCHFORWARD = 0, KEY_PITCHBACKWARD = 0, KEY_YAWLEFT = 0, KEY_YAWRIGHT = 0,
                        KEY_ROLLLEFT = 0, KEY_ROLLRIGHT = 0, KEY_THRUSTUP = 0, KEY_THRUSTDOWN = 0,
                        KEY_ZOOM = 0, KEY_HOVER = 0, KEY_CAMERA = 0;
+  // The rebindable gamepad buttons (PadButtons.h): A, X and Y unless the pilot chose others.
+  engine::KeyCodeValue PAD_THRUSTUP = 0, PAD_HOVER = 0, PAD_CAMERA = 0;
   engine::Ref<engine::OnScreenJoystick> leftJoystick;
   engine::Ref<engine::OnScreenJoystick> rightJoystick;
   double lastToggleCam = 0.0;    // wall clock

@@ -13,6 +13,9 @@
 #include "engine/prefs/PrefStore.h"
 #include "engine/ui/RectLayout.h"
 #include "engine/ui/Text.h"
+#include "engine/input/KeyCodes.h"
+#include "game/core/KeyManager.h"
+#include "game/core/PadButtons.h"
 #include "game/core/SharedTypes.h"
 
 namespace game {
@@ -46,6 +49,12 @@ float Stepped(float value, float step, int direction, float min, float max) {
 
 std::string TuningNumberCaption(float value) { return fmt::format("{:.2f}", value); }
 std::string RateCaption(float rate) { return fmt::format("x{:.2f}", rate); }
+
+std::string PadButtonCaption(std::string_view action, const std::string& button) {
+  std::string name(action.substr(action.rfind("Pad") == 0 ? 3 : 0));
+  if (name == "ThrustUp") name = "Thrust";
+  return UpperCase(name) + "\n" + button;
+}
 
 std::string StickModeCaption(StickMode mode) {
   return mode == StickMode::ThrottleRight ? "THROTTLE RIGHT" : "THROTTLE LEFT";
@@ -85,6 +94,20 @@ void SticksPanel::OnFrame() {
   ShowStick(true, in.GetAxis("RightHorizontal"), in.GetAxis("RightVertical"));
   ShowTrigger("Sticks Left Trigger Fill", "Sticks Left Trigger Value", in.GetAxis("Left Trigger"));
   ShowTrigger("Sticks Right Trigger Fill", "Sticks Right Trigger Value", in.GetAxis("Right Trigger"));
+  ShowPadButtons();
+}
+
+void SticksPanel::ShowPadButtons() {
+  // Every frame, so a capture finished by the key manager (which writes only the key's name)
+  // shows with its caption again.
+  const KeyManager* keys = KeyManager::Instance.get();
+  for (std::string_view action : kPadActions) {
+    Text* label = Label(fmt::format("Label {}", action).c_str());
+    if (!label) continue;
+    const bool waiting = keys && keys->WaitingForKey && keys->currentKeyFunction == action;
+    label->SetText(PadButtonCaption(action, waiting ? std::string("press a button")
+                                                    : KeyLabel(GetPadButton(prefs(), action))));
+  }
 }
 
 void SticksPanel::ShowStick(bool right, float rawX, float rawY) {
@@ -191,6 +214,7 @@ void SticksPanel::ToggleFlightAssist() {
 
 void SticksPanel::ResetControls() {
   ResetControlSettings(prefs());
+  ResetPadButtons(prefs());
   Load();
   ShowSettings();
 }

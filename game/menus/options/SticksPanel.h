@@ -3,10 +3,12 @@
 // view of both sticks and the triggers as the game reads them, each stick as two dots (what the
 // device gives, and what the drone gets after the chosen dead zone, curve and invert), with the
 // numbers below; and the tuning itself: per flight axis invert, dead zone, expo and rate, which
-// stick carries the throttle, the spring-centred throttle and the flight assist. Every change
+// stick carries the throttle, the spring-centred throttle and the flight assist; and the three
+// rebindable pad buttons (PadButtons.h), captured by the key manager as keys are. Every change
 // is stored at once (ControlSettings) and read by the next flight; RESET puts them all back.
 
 #include <string>
+#include <string_view>
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
@@ -23,6 +25,8 @@ namespace game {
 std::string TuningNumberCaption(float value);
 std::string RateCaption(float rate);
 std::string StickModeCaption(StickMode mode);
+// A rebindable pad button's caption: "THRUST\nA Button".
+std::string PadButtonCaption(std::string_view action, const std::string& button);
 std::string FlightAssistCaption(FlightAssist assist);
 // The two flight axes a stick carries in a mode: {horizontal, vertical}.
 struct StickAxes {
@@ -62,6 +66,7 @@ class SticksPanel : public engine::Behaviour {
   void ShowSettings();
   void ShowStick(bool right, float rawX, float rawY);
   void ShowTrigger(const char* bar, const char* label, float value);
+  void ShowPadButtons();
   AxisTuning& Selected() { return settings_[static_cast<ControlAxis>(selectedAxis)]; }
   engine::Text* Label(const char* name);
   engine::RectLayout* Rect(const char* name);

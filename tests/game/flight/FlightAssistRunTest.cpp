@@ -171,4 +171,17 @@ TEST_F(FlightAssistRun, ASpringCentredThrottleHoldsHeightAtTheCentre) {
   EXPECT_LT(own[1].pos[1], 1.0f);
 }
 
+TEST_F(FlightAssistRun, AReboundPadThrustButtonClimbsAndTheOldOneNoLonger) {
+  const char* script =
+      "at 0.5 key down JoystickButton0\nat 1.5 print Drone\nat 1.5 key up JoystickButton0\n"
+      "at 3 key down JoystickButton4\nat 4 print Drone\n";
+  const auto own = Fly({}, script);
+  ASSERT_EQ(own.size(), 2u);
+  EXPECT_GT(own[0].pos[1], 3.0f) << "A lifts as the game ships";
+  const auto rebound = Fly({"CustomKeyPadThrustUp int 1", "KeyPadThrustUp int 334"}, script);
+  ASSERT_EQ(rebound.size(), 2u);
+  EXPECT_LT(rebound[0].pos[1], 0.5f) << "A no longer lifts";
+  EXPECT_GT(rebound[1].pos[1], 3.0f) << "the left shoulder does";
+}
+
 }  // namespace

@@ -87,7 +87,7 @@ TEST(SticksPicture, TheHeldRightStickShowsWhereTheDeviceAndTheDroneEachPutIt) {
   EXPECT_NEAR(leftPink->centreY(), leftBox->centreY(), 2.0);
 
   // The right trigger's bar, below the boxes: half of its 300 pixels filled.
-  const auto fill = Bounds(p, Box{150, 505, 640, 560}, ShapedPink);
+  const auto fill = Bounds(p, Box{150, 500, 640, 535}, ShapedPink);
   ASSERT_TRUE(fill) << "no trigger fill";
   EXPECT_NEAR(fill->width(), 150, 3);
   std::filesystem::remove_all(dir);

@@ -15,7 +15,9 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/RectLayout.h"
 #include "engine/ui/Text.h"
+#include "engine/input/KeyCodes.h"
 #include "game/core/ControlSettings.h"
+#include "game/core/PadButtons.h"
 #include "game/menus/options/OptionsPreview.h"
 #include "game/menus/options/SticksPanel.h"
 #include "tests/game/support/GameTestSupport.h"
@@ -143,6 +145,25 @@ TEST_F(Sticks, TheLiveViewShowsEachStickBeforeAndAfterItsShaping) {
   world().Frames(1);
   EXPECT_NEAR(Dot("Sticks Left Shaped Dot").y, 0.6f * travel, 1e-3f);
   EXPECT_EQ(Text("Sticks Right Numbers"), "ROLL +0.40 > -0.40\nTHROTTLE +0.00 > +0.00");
+}
+
+TEST_F(Sticks, PadButtonsAreCapturedLikeKeysShownAsAPlayerWritesThemAndReset) {
+  EXPECT_EQ(Text("Label PadThrustUp"), "THRUST\nA Button");
+  EXPECT_EQ(Text("Label PadCamera"), "CAMERA\nY Button");
+  Click("Rebind PadHover");
+  world().Frame();
+  EXPECT_EQ(Text("Label PadHover"), "HOVER\npress a button");
+  world().KeyDown(engine::Key::JoystickButton(5));
+  world().Frames(2);
+  EXPECT_EQ(prefs().GetInt("CustomKeyPadHover"), 1);
+  EXPECT_EQ(prefs().GetInt("KeyPadHover"), engine::Key::JoystickButton(5));
+  EXPECT_EQ(Text("Label PadHover"), "HOVER\nRight Shoulder");
+  EXPECT_EQ(GetPadButton(prefs(), "PadHover"), engine::Key::JoystickButton(5));
+  EXPECT_EQ(GetPadButton(prefs(), "PadThrustUp"), engine::Key::JoystickButton(0)) << "the others keep theirs";
+  Click("Sticks Reset Button");
+  world().Frame();
+  EXPECT_FALSE(prefs().HasKey("CustomKeyPadHover"));
+  EXPECT_EQ(Text("Label PadHover"), "HOVER\nX Button");
 }
 
 TEST(StickCaptions, NameTheMappingAndTheValues) {
