@@ -1,7 +1,8 @@
 // One physics step of the drone: an arcade flight model with no forces of its own. Thrust steers
 // the body's velocity towards a target velocity; hover mode damps it towards rest with gravity
 // off; the attitude is turned directly by the rates, clamped to a pitch of +-60 degrees and a
-// roll of about +-30, and eased back to level when the stick is centred. The physics engine adds
+// roll of about +-30, and eased back to level when the stick is centred (the self-levelling
+// assist; the acro assist skips both, so the drone flips and rolls). The physics engine adds
 // gravity, collisions and drag.
 
 #include "engine/animation/AnimationPlayer.h"
