@@ -19,6 +19,7 @@
 #include "engine/ui/OnScreenJoystick.h"
 #include "game/core/DroneInfo.h"
 #include "game/core/KeyManager.h"
+#include "game/core/PadButtons.h"
 #include "game/core/SaveKeys.h"
 #include "game/flight/ChaseCam.h"
 #include "game/gameplay/HUDMessage.h"
@@ -52,6 +53,7 @@ REGISTER_BEHAVIOUR(DroneController)
     .Field("yawModifier", &DroneController::yawModifier)
     .Field("rollModifier", &DroneController::rollModifier)
     .Field("Dead", &DroneController::Dead)
+    .Field("holdHeight", &DroneController::holdHeight)
     .Field("KEY_PITCHFORWARD", &DroneController::KEY_PITCHFORWARD)
     .Field("KEY_PITCHBACKWARD", &DroneController::KEY_PITCHBACKWARD)
     .Field("KEY_YAWLEFT", &DroneController::KEY_YAWLEFT)
@@ -63,7 +65,11 @@ REGISTER_BEHAVIOUR(DroneController)
     .Field("KEY_ZOOM", &DroneController::KEY_ZOOM)
     .Field("KEY_HOVER", &DroneController::KEY_HOVER)
     .Field("KEY_CAMERA", &DroneController::KEY_CAMERA)
+    .Field("PAD_THRUSTUP", &DroneController::PAD_THRUSTUP)
+    .Field("PAD_HOVER", &DroneController::PAD_HOVER)
+    .Field("PAD_CAMERA", &DroneController::PAD_CAMERA)
     .Operation("SetUpKeys", &DroneController::SetUpKeys)
+    .Operation("SetUpControls", &DroneController::SetUpControls)
     .Operation("SetCam", &DroneController::SetCam)
     .Operation("ToggleCam", &DroneController::ToggleCam)
     .Operation("ToggleHover", &DroneController::ToggleHover);
@@ -93,10 +99,16 @@ void DroneController::SetUpKeys() {
   KEY_ZOOM = KeyManager::GetKey(store, "Zoom");
   KEY_HOVER = KeyManager::GetKey(store, "Hover");
   KEY_CAMERA = KeyManager::GetKey(store, "Camera");
+  PAD_THRUSTUP = GetPadButton(store, "PadThrustUp");
+  PAD_HOVER = GetPadButton(store, "PadHover");
+  PAD_CAMERA = GetPadButton(store, "PadCamera");
 }
+
+void DroneController::SetUpControls() { controls = ReadControlSettings(prefs(), log()); }
 
 void DroneController::OnStart() {
   SetUpKeys();
+  SetUpControls();
   ChaseCamera = Find("Chase Camera");
   FPVCamera = Find("FPV Camera");
   SetDrone();
@@ -186,17 +198,32 @@ void DroneController::OnFrame() {
     }
   }
 
+  // Which stick carries the throttle: the other one's vertical travel pitches. Each source is
+  // shaped on its own (both stay in [-1, 1]), then summed as the game always has.
+  const bool throttleRight = controls.stickMode == StickMode::ThrottleRight;
+  const AxisTuning& tThrottle = controls[ControlAxis::Throttle];
+  const AxisTuning& tPitch = controls[ControlAxis::Pitch];
+  const AxisTuning& tYaw = controls[ControlAxis::Yaw];
+  const AxisTuning& tRoll = controls[ControlAxis::Roll];
+  const float throttleStick =
+      ShapeStick(in.GetAxis(throttleRight ? "RightVertical" : "Vertical"), tThrottle) +
+      ShapeStick(throttleRight ? rightV : leftV, tThrottle);
+  const float pitchStick = ShapeStick(in.GetAxis(throttleRight ? "Vertical" : "RightVertical"), tPitch) +
+                           ShapeStick(throttleRight ? leftV : rightV, tPitch);
+
   thrusters = false;
-  if (in.GetKey(KEY_THRUSTUP) || in.GetKey(Key::JoystickButton(0))) {
+  holdHeight = controls.springThrottle;
+  if (in.GetKey(KEY_THRUSTUP) || in.GetKey(PAD_THRUSTUP)) {
     thrusters = true;
-    throttleModifier = 1.0f;
+    throttleModifier = tThrottle.rate;
   } else if (in.GetKey(KEY_THRUSTDOWN)) {
     log().Write("here");
     thrusters = true;
-    throttleModifier = -1.0f;
+    throttleModifier = -tThrottle.rate;
   } else {
-    throttleModifier = 0.75f * (in.GetAxis("Vertical") + leftV);
-    if (throttleModifier > 0.1f || throttleModifier < -0.1f) thrusters = true;
+    throttleModifier = tThrottle.rate * (0.75f * throttleStick);
+    // A spring-centred stick always thrusts: its centre is the height hold.
+    if (throttleModifier > 0.1f || throttleModifier < -0.1f || holdHeight) thrusters = true;
   }
 
   pitchModifier = 0.0f;
@@ -204,24 +231,27 @@ void DroneController::OnFrame() {
   rollModifier = 0.0f;
 
   if (in.GetKey(KEY_PITCHFORWARD)) {
-    pitchModifier = 1.0f;
+    pitchModifier = tPitch.rate;
   } else if (in.GetKey(KEY_PITCHBACKWARD)) {
-    pitchModifier = -1.0f;
+    pitchModifier = -tPitch.rate;
   } else {
-    pitchModifier = 0.75f * (in.GetAxis("RightVertical") + rightV);
+    pitchModifier = tPitch.rate * (0.75f * pitchStick);
   }
 
-  yawModifier = in.GetAxis("Horizontal") + leftH;
+  yawModifier = tYaw.rate * (ShapeStick(in.GetAxis("Horizontal"), tYaw) + ShapeStick(leftH, tYaw));
 
   if (in.GetKey(KEY_ROLLLEFT)) {
     thrusters = true;
-    rollModifier = 1.0f;
+    rollModifier = tRoll.rate;
   } else if (in.GetKey(KEY_ROLLRIGHT)) {
     thrusters = true;
-    rollModifier = -1.0f;
+    rollModifier = -tRoll.rate;
   } else {
-    const float r = in.GetAxis("RightHorizontal") - rightH;
-    rollModifier = (r > -0.8f && r < 0.8f) ? 0.0f : r;
+    const float r = ShapeStick(in.GetAxis("RightHorizontal"), tRoll) - ShapeStick(rightH, tRoll);
+    // Self-levelling rolls only with the stick pushed far; in acro the stick is the roll rate
+    // from the dead zone out.
+    const bool far = acro() || !(r > -0.8f && r < 0.8f);
+    rollModifier = far ? tRoll.rate * r : 0.0f;
   }
 
   if (Rigidbody* body = myRigidbody.get()) {
@@ -232,9 +262,9 @@ void DroneController::OnFrame() {
     }
   }
 
-  if (in.GetKeyDown(KEY_HOVER) || in.GetKeyDown(Key::JoystickButton(2))) ToggleHover();
+  if (in.GetKeyDown(KEY_HOVER) || in.GetKeyDown(PAD_HOVER)) ToggleHover();
   if (in.GetKeyDown(KEY_CAMERA) || in.GetKeyDown(Key::Menu) || in.GetKeyDown(Key::JoystickButton(8)) ||
-      in.GetKeyDown(Key::JoystickButton(3))) {
+      in.GetKeyDown(PAD_CAMERA)) {
     ToggleCam();
   }
 }

@@ -4,6 +4,9 @@
 // turns keys, axes and the on-screen joysticks into a thrust flag, throttle, pitch, yaw and roll;
 // every physics step the flight model (FlightModel.cpp) turns those into velocity and attitude.
 // Hover mode and the chase / first-person camera toggle are debounced by the wall clock.
+// The pilot's control tuning (ControlSettings) shapes the sticks, picks which stick carries the
+// throttle, may centre the throttle on a height hold and may switch the flight assist to acro;
+// untouched, it changes nothing.
 
 #include <memory>
 
@@ -11,6 +14,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/SettingTraits.h"
 #include "engine/input/KeyCodes.h"
+#include "game/core/ControlSettings.h"
 
 namespace engine {
 class AnimationPlayer;
@@ -54,10 +58,16 @@ class DroneController : public engine::Behaviour {
   engine::KeyCodeValue KEY_PITCHFORWARD = 0, KEY_PITCHBACKWARD = 0, KEY_YAWLEFT = 0, KEY_YAWRIGHT = 0,
                        KEY_ROLLLEFT = 0, KEY_ROLLRIGHT = 0, KEY_THRUSTUP = 0, KEY_THRUSTDOWN = 0,
                        KEY_ZOOM = 0, KEY_HOVER = 0, KEY_CAMERA = 0;
+  // The rebindable gamepad buttons (PadButtons.h): A, X and Y unless the pilot chose others.
+  engine::KeyCodeValue PAD_THRUSTUP = 0, PAD_HOVER = 0, PAD_CAMERA = 0;
   engine::Ref<engine::OnScreenJoystick> leftJoystick;
   engine::Ref<engine::OnScreenJoystick> rightJoystick;
   double lastToggleCam = 0.0;    // wall clock
   double lastToggleHover = 0.0;  // wall clock
+  ControlSettings controls;       // read at start and by SetUpControls
+  // Set while the spring-centred throttle is on: the thrust target then also cancels gravity,
+  // so a centred stick holds the drone's height.
+  bool holdHeight = false;
 
   void OnCreate() override;
   void OnStart() override;
@@ -65,6 +75,9 @@ class DroneController : public engine::Behaviour {
   void OnPhysicsStep() override;  // FlightModel.cpp
 
   void SetUpKeys();
+  // Reads the pilot's control tuning from the preference store (clamped to the panel's ranges).
+  void SetUpControls();
+  bool acro() const { return controls.assist == FlightAssist::Acro; }
   void SetDrone();
   void SetCam(int camNo);
   void ToggleCam();

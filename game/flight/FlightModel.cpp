@@ -1,13 +1,16 @@
 // One physics step of the drone: an arcade flight model with no forces of its own. Thrust steers
 // the body's velocity towards a target velocity; hover mode damps it towards rest with gravity
 // off; the attitude is turned directly by the rates, clamped to a pitch of +-60 degrees and a
-// roll of about +-30, and eased back to level when the stick is centred. The physics engine adds
+// roll of about +-30, and eased back to level when the stick is centred (the self-levelling
+// assist; the acro assist skips both, so the drone flips and rolls). The physics engine adds
 // gravity, collisions and drag.
 
 #include "engine/animation/AnimationPlayer.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/Services.h"
 #include "engine/core/Time.h"
+#include "engine/physics/PhysicsSystem.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/flight/DroneController.h"
 #include "game/flight/FlightModel.h"
@@ -51,7 +54,13 @@ void DroneController::OnPhysicsStep() {
       const Vec3 forward = model.forward();
       const Vec3 up = model.up();
       const Vec3 direction = throttleModifier < 0.0f ? up : forward + f * (up - forward);
-      const Vec3 target = direction * speed * throttleModifier;
+      Vec3 target = direction * speed * throttleModifier;
+      // The height hold: each step gravity takes g dt and the steer gives back dt of the gap,
+      // so a target raised by -g settles at the commanded velocity instead of sinking.
+      if (holdHeight) {
+        const PhysicsSystem* physics = services().physics;
+        target -= physics ? physics->gravity() : kDefaultGravity;
+      }
       body->SetVelocity(Lerp(body->velocity(), target, dt));
     }
   }
@@ -84,16 +93,19 @@ void DroneController::OnPhysicsStep() {
   t.Rotate(kWorldUp, yawAmount * yawModifier * dt, Space::Self);
   t.Rotate(kWorldForward, rollAmount * rollModifier * dt, Space::Self);
 
-  // 6. Attitude limits.
-  t.SetEulerAngles(ClampAttitude(t.eulerAngles()));
+  // 6 and 7 belong to the self-levelling assist; acro keeps whatever attitude the sticks made.
+  if (!acro()) {
+    // 6. Attitude limits.
+    t.SetEulerAngles(ClampAttitude(t.eulerAngles()));
 
-  // 7. Levelling: pitch and roll together, then roll alone.
-  if (pitchModifier == 0.0f) {
-    t.SetRotation(Lerp(t.rotation(), Euler(0.0f, t.eulerAngles().y, 0.0f), 0.5f * dt));
-  }
-  if (rollModifier == 0.0f) {
-    const Vec3 e = t.eulerAngles();
-    t.SetRotation(Lerp(t.rotation(), Euler(e.x, e.y, 0.0f), 0.5f * dt));
+    // 7. Levelling: pitch and roll together, then roll alone.
+    if (pitchModifier == 0.0f) {
+      t.SetRotation(Lerp(t.rotation(), Euler(0.0f, t.eulerAngles().y, 0.0f), 0.5f * dt));
+    }
+    if (rollModifier == 0.0f) {
+      const Vec3 e = t.eulerAngles();
+      t.SetRotation(Lerp(t.rotation(), Euler(e.x, e.y, 0.0f), 0.5f * dt));
+    }
   }
 
   // 8. The model always shows the body's attitude.

@@ -44,6 +44,7 @@ REGISTER_BEHAVIOUR(MainMenuManager)
     .Setting("panelGameType", &MainMenuManager::panelGameType)
     .Setting("panelKeys", &MainMenuManager::panelKeys)
     .Setting("panelFOV", &MainMenuManager::panelFOV)
+    .Setting("panelSticks", &MainMenuManager::panelSticks)
     .Setting("panelRate", &MainMenuManager::panelRate)
     .Setting("FirstButtonHelp", &MainMenuManager::FirstButtonHelp)
     .Setting("labelCost", &MainMenuManager::labelCost)
@@ -71,6 +72,7 @@ REGISTER_BEHAVIOUR(MainMenuManager)
     .Operation("SetRewardPanel", &MainMenuManager::SetRewardPanel)
     .Operation("SetHelpPanel", &MainMenuManager::SetHelpPanel)
     .Operation("SetKeysPanel", &MainMenuManager::SetKeysPanel)
+    .Operation("SetSticksPanel", &MainMenuManager::SetSticksPanel)
     .Operation("SetRatePanel", &MainMenuManager::SetRatePanel)
     .Operation("ClickedNextDrone", &MainMenuManager::ClickedNextDrone)
     .Operation("ClickedPreviousDrone", &MainMenuManager::ClickedPreviousDrone)
@@ -149,7 +151,7 @@ void MainMenuManager::OnFrame() {
 
 SceneObject* MainMenuManager::ShownPanel() const {
   for (const Ref<SceneObject>* panel : {&MainPanel, &LevelPanel, &OptionsPanel, &RewardPanel, &HelpPanel,
-                                        &panelGameType, &panelKeys, &panelFOV, &panelRate}) {
+                                        &panelGameType, &panelKeys, &panelFOV, &panelRate, &panelSticks}) {
     if (SceneObject* p = panel->get(); p && p->activeSelf()) return p;
   }
   return nullptr;
@@ -169,7 +171,7 @@ void MainMenuManager::KeepSelectionOnTheShownPanel() {
   if (onPanel) return;
   SceneObject* first = FirstButtonHelp.get();
   const Ref<SceneObject>* panels[] = {&MainPanel, &LevelPanel, &OptionsPanel, &RewardPanel, &HelpPanel,
-                                      &panelGameType, &panelKeys, &panelFOV, &panelRate};
+                                      &panelGameType, &panelKeys, &panelFOV, &panelRate, &panelSticks};
   for (std::size_t i = 0; i < std::size(panels) && panel; ++i) {
     if (panels[i]->get() == panel && i < panelFirstButtons.size() && panelFirstButtons[i]) {
       first = panelFirstButtons[i].get();
@@ -180,7 +182,7 @@ void MainMenuManager::KeepSelectionOnTheShownPanel() {
 
 void MainMenuManager::DisableAllPanels() {
   for (const Ref<SceneObject>* panel : {&MainPanel, &LevelPanel, &OptionsPanel, &RewardPanel, &HelpPanel,
-                                        &panelGameType, &panelKeys, &panelFOV, &panelRate}) {
+                                        &panelGameType, &panelKeys, &panelFOV, &panelRate, &panelSticks}) {
     if (SceneObject* p = panel->get()) p->SetActive(false);
   }
 }
@@ -224,6 +226,7 @@ void MainMenuManager::SetRewardPanel() { ShowOnly(RewardPanel.get()); }
 void MainMenuManager::SetHelpPanel() { ShowOnly(HelpPanel.get()); }
 void MainMenuManager::SetKeysPanel() { ShowOnly(panelKeys.get()); }
 void MainMenuManager::SetRatePanel() { ShowOnly(panelRate.get()); }
+void MainMenuManager::SetSticksPanel() { ShowOnly(panelSticks.get()); }
 
 void MainMenuManager::ClickedNextDrone() {
   const SceneObject* main = MainPanel.get();

@@ -1,5 +1,5 @@
 #pragma once
-// The menu scene's manager, on "Main Menu Manager": switches between the nine panels (at most
+// The menu scene's manager, on "Main Menu Manager": switches between the ten panels (at most
 // one shows), runs the hangar (the drone carousel shown as its real model on "Model Spawn",
 // buying with credits and choosing), stores the chosen game mode and hands over to the level
 // selection, asks once to rate the game, offers the rewarded video and quits.
@@ -7,7 +7,7 @@
 // Keys of its own, whatever the bindings: Q / E and the gamepad's shoulder buttons browse the
 // drones on the main panel; Escape and the gamepad's B, Back and Start return to the main panel
 // from any panel. The panels' own back buttons go back one panel (the game mode to the levels,
-// keys and fields of view to the options, the rest to the main panel).
+// keys, sticks and fields of view to the options, the rest to the main panel).
 // A control is always selected, so keyboard and gamepad players have somewhere to start.
 
 #include <cstdint>
@@ -41,6 +41,7 @@ class MainMenuManager : public engine::Behaviour {
   engine::Ref<engine::SceneObject> panelKeys;
   engine::Ref<engine::SceneObject> panelFOV;
   engine::Ref<engine::SceneObject> panelRate;
+  engine::Ref<engine::SceneObject> panelSticks;  // the options' sticks and flight tuning
   // Selected whenever nothing (or nothing on the panel showing) is selected.
   engine::Ref<engine::SceneObject> FirstButtonHelp;
   std::int32_t currentDrone = 0;
@@ -61,8 +62,8 @@ class MainMenuManager : public engine::Behaviour {
   engine::Ref<engine::Text> labelCeiling;
   std::vector<engine::Ref<engine::Image>> statBars;
   std::vector<float> barMaxima{200.0f, 100.0f, 125.0f, 100.0f, 300.0f};
-  // Optional: the first control of each panel, in the order of the nine panels above (Main,
-  // Level, Options, Reward, Help, GameType, Keys, FOV, Rate); an empty entry falls back to
+  // Optional: the first control of each panel, in the order of the ten panels above (Main,
+  // Level, Options, Reward, Help, GameType, Keys, FOV, Rate, Sticks); an empty entry falls back to
   // FirstButtonHelp.
   std::vector<engine::Ref<engine::SceneObject>> panelFirstButtons;
 
@@ -79,6 +80,7 @@ class MainMenuManager : public engine::Behaviour {
   void SetHelpPanel();
   void SetKeysPanel();
   void SetRatePanel();
+  void SetSticksPanel();
 
   void ClickedNextDrone();
   void ClickedPreviousDrone();

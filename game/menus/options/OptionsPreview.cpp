@@ -20,10 +20,13 @@ REGISTER_BEHAVIOUR(OptionsPreview)
     .Setting("optionsFirst", &OptionsPreview::optionsFirst)
     .Setting("fovFirst", &OptionsPreview::fovFirst)
     .Setting("keysFirst", &OptionsPreview::keysFirst)
+    .Setting("sticksPanel", &OptionsPreview::sticksPanel)
+    .Setting("sticksFirst", &OptionsPreview::sticksFirst)
     .Operation("SetMainPanel", &OptionsPreview::SetMainPanel)
     .Operation("SetOptionsPanel", &OptionsPreview::SetOptionsPanel)
     .Operation("SetFOVPanel", &OptionsPreview::SetFOVPanel)
-    .Operation("SetKeysPanel", &OptionsPreview::SetKeysPanel);
+    .Operation("SetKeysPanel", &OptionsPreview::SetKeysPanel)
+    .Operation("SetSticksPanel", &OptionsPreview::SetSticksPanel);
 
 void OptionsPreview::OnStart() { SetOptionsPanel(); }
 
@@ -54,9 +57,10 @@ void OptionsPreview::SetFOVPanel() {
 }
 
 void OptionsPreview::SetKeysPanel() { Show(keysPanel.get(), keysFirst.get()); }
+void OptionsPreview::SetSticksPanel() { Show(sticksPanel.get(), sticksFirst.get()); }
 
 void OptionsPreview::Show(SceneObject* panel, SceneObject* first) {
-  for (SceneObject* p : {optionsPanel.get(), fovPanel.get(), keysPanel.get()}) {
+  for (SceneObject* p : {optionsPanel.get(), fovPanel.get(), keysPanel.get(), sticksPanel.get()}) {
     if (p) p->SetActive(p == panel);
   }
   shown_ = panel;

@@ -1,8 +1,8 @@
 #pragma once
-// The developer scene "OptionsPreview" shows the options, fields-of-view and key-binding panels
-// without the rest of the menu: this stands in for the main menu's panel switches (the panels'
-// buttons call them by name on "Main Menu Manager"), shows one panel at a time, refreshes the
-// options' controls as the menu does and keeps a control of the shown panel selected.
+// The developer scene "OptionsPreview" shows the options, fields-of-view, key-binding and sticks
+// panels without the rest of the menu: this stands in for the main menu's panel switches (the
+// panels' buttons call them by name on "Main Menu Manager"), shows one panel at a time, refreshes
+// the options' controls as the menu does and keeps a control of the shown panel selected.
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
@@ -17,6 +17,8 @@ class OptionsPreview : public engine::Behaviour {
   engine::Ref<engine::SceneObject> optionsFirst;
   engine::Ref<engine::SceneObject> fovFirst;
   engine::Ref<engine::SceneObject> keysFirst;
+  engine::Ref<engine::SceneObject> sticksPanel;
+  engine::Ref<engine::SceneObject> sticksFirst;
 
   void OnStart() override;
   void OnFrame() override;
@@ -26,6 +28,7 @@ class OptionsPreview : public engine::Behaviour {
   void SetOptionsPanel();
   void SetFOVPanel();
   void SetKeysPanel();
+  void SetSticksPanel();
 
  private:
   void Show(engine::SceneObject* panel, engine::SceneObject* first);
