@@ -49,6 +49,12 @@ class Scenery {
       child->AddComponent<BoxCollider>()->size = Vec3(0.5f);
     }
     drone_->transform().SetPosition(Vec3(0.0f, 10.0f, 0.0f));
+    // A few steps, as a level runs before anyone measures: Bullet's broadphase moves objects
+    // that stay still into its tree of fixed ones only while it steps.
+    for (int i = 0; i < 4; ++i) {
+      physics_.SyncFromTransforms(*world_);
+      physics_.Step(0.02f);
+    }
     physics_.SyncFromTransforms(*world_);
   }
 

@@ -82,6 +82,7 @@ void BulletWorld::Add(Collider& collider) {
   collider.object().Watch(rec.get());
   if (ShapeCache::NeedsFollowing(collider)) shapes_.Follow(*rec);
   sync_.Queue(*rec, true);
+  rec->index = colliders_.size();
   colliders_.push_back(std::move(rec));
   structureDirty_ = true;
 }
@@ -95,8 +96,12 @@ void BulletWorld::Remove(Collider& collider) {
   sync_.Forget(*rec);
   shapes_.Forget(*rec);
   collider.record_ = nullptr;
-  colliders_.erase(std::find_if(colliders_.begin(), colliders_.end(),
-                                [rec](const auto& c) { return c.get() == rec; }));
+  const std::size_t at = rec->index;
+  if (at + 1 != colliders_.size()) {
+    colliders_[at] = std::move(colliders_.back());
+    colliders_[at]->index = at;
+  }
+  colliders_.pop_back();
   structureDirty_ = true;
 }
 
@@ -134,7 +139,11 @@ void BulletWorld::Remove(Rigidbody& rigidbody) {
   rigidbody.angularVelocity_ = ToVec(rec->body->getAngularVelocity());
   TakeOut(*rec);
   // Its colliders stay; the next sync makes them static or gives them to another body.
-  for (auto& c : colliders_) {
+  std::vector<ColliderRecord*> carried = rec->solids;
+  carried.insert(carried.end(), rec->triggers.begin(), rec->triggers.end());
+  std::sort(carried.begin(), carried.end(),
+            [](const ColliderRecord* a, const ColliderRecord* b) { return a->id < b->id; });
+  for (ColliderRecord* c : carried) {
     if (c->body != rec) continue;
     if (c->object && c->inWorld) world_.removeCollisionObject(c->object.get());
     c->inWorld = false;

@@ -60,6 +60,7 @@ struct ColliderRecord final : TransformWatcher {
   BulletWorld* world = nullptr;
   Collider* collider = nullptr;
   std::uint64_t id = 0;  // registration order: contact pairs and events are ordered by it
+  std::size_t index = 0;  // in the world's list of colliders
   bool character = false;
   Role role = Role::Unassigned;
   BodyRecord* body = nullptr;  // the body it belongs to; nullptr: static
@@ -226,7 +227,9 @@ class BulletWorld {
   btSequentialImpulseConstraintSolver solver_;
   btDiscreteDynamicsWorld world_;
 
-  std::vector<std::unique_ptr<ColliderRecord>> colliders_;  // by id
+  // In no particular order (a sync sorts what it looks at by id): removing one costs the same
+  // in a world of any size.
+  std::vector<std::unique_ptr<ColliderRecord>> colliders_;
   std::vector<std::unique_ptr<BodyRecord>> bodies_;         // by id
   std::unordered_map<const SceneObject*, BodyRecord*> bodyByObject_;
   std::uint64_t nextId_ = 1;
