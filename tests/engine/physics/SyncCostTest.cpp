@@ -90,6 +90,21 @@ TEST_F(SyncCostTest, WhatItSkippedIsStillWhereItStands) {
   EXPECT_EQ(Above(3.0f, 22.0f), boxes[1]);
 }
 
+TEST_F(SyncCostTest, RemovedCollidersAreGoneAndTheRestStayWhereTheyAre) {
+  // The first, one in the middle and the last: the world's list of colliders closes its gaps.
+  for (int i : {0, 9, kBoxes - 1}) physics.world.Destroy(&boxes[static_cast<std::size_t>(i)]->object());
+  physics.Frame();
+  for (int i = 0; i < kBoxes; ++i) {
+    SCOPED_TRACE(i);
+    const bool gone = i == 0 || i == 9 || i == kBoxes - 1;
+    EXPECT_EQ(Above(3.0f * static_cast<float>(i), 0.0f), gone ? nullptr : boxes[static_cast<std::size_t>(i)]);
+  }
+  // Those left still move with their parent.
+  row->transform().SetPosition(Vec3(0.0f, 0.0f, 5.0f));
+  EXPECT_EQ(Above(3.0f, 5.0f), boxes[1]);
+  EXPECT_EQ(Above(3.0f * (kBoxes - 2), 5.0f), boxes[kBoxes - 2]);
+}
+
 TEST_F(SyncCostTest, ABodyAddedOrRemovedTakesOrReleasesTheCollidersBelowIt) {
   auto* body = row->AddComponent<Rigidbody>();
   body->useGravity = false;
