@@ -40,8 +40,8 @@ class BulletPhysics final : public PhysicsSystem {
   bool queriesHitTriggers() const override;
   void SetQueriesHitTriggers(bool hit) override;
 
-  // How many colliders the last sync looked at: those that moved or changed since the one before
-  // (and the few whose shapes follow other data), not every collider in the world.
+  // How many colliders the last sync looked at: those that moved or changed since the one before,
+  // not every collider in the world.
   std::size_t collidersLastSynced() const;
 
   // For the physics components.

@@ -1,5 +1,5 @@
-// The sync: queued colliders (moved, re-parented, new, or whose body came or went), the followed
-// ones and every body, in registration order so that the Bullet world is built the same way
+// The sync: queued colliders (moved, re-parented, new, re-set, or whose body came or went), the
+// followed ones whose descriptions changed, and every body, in registration order so that the Bullet world is built the same way
 // whatever order the changes came in.
 
 #include "engine/physics/detail/ColliderSync.h"
@@ -28,8 +28,11 @@ void ColliderSync::Run() {
   BulletWorld& w = world_;
   work_.clear();
   work_.swap(queued_);
+  // A followed collider that did not move joins only once its description changed.
   for (ColliderRecord* rec : w.shapes_.followed()) {
-    if (!rec->queued) work_.push_back(rec);
+    if (!rec->queued && (!rec->built || *rec->built != ShapeCache::DesiredKey(*rec, false))) {
+      work_.push_back(rec);
+    }
   }
   std::sort(work_.begin(), work_.end(),
             [](const ColliderRecord* a, const ColliderRecord* b) { return a->id < b->id; });

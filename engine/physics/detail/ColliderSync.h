@@ -2,8 +2,8 @@
 // Inside the physics backend only: bringing the Bullet world up to what game code changed, at a
 // cost that follows what changed. Each collider's record watches its object's transform; a
 // collider whose object (or an ancestor) moved or was re-parented since the last sync is queued,
-// and a sync looks only at the queued colliders, the followed ones (ShapeCache.h) and the
-// bodies. A collider's owning body is resolved when it is made, re-parented, or its body comes or
+// and a sync looks only at the queued colliders, the followed ones (ShapeCache.h) whose
+// descriptions changed, and the bodies. A collider's owning body is resolved when it is made, re-parented, or its body comes or
 // goes. Assigning a collider setting queues that collider (ColliderSetting.h).
 
 #include <cstdint>

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/physics/HeightfieldCollider.h"
 #include "tests/engine/physics/PhysicsTestSupport.h"
 
 namespace engine::test {
@@ -88,6 +89,32 @@ TEST_F(SyncCostTest, WhatItSkippedIsStillWhereItStands) {
   // A setting assigned long after the box was placed still reshapes it.
   boxes[1]->size = Vec3(1.0f, 1.0f, 5.0f);
   EXPECT_EQ(Above(3.0f, 22.0f), boxes[1]);
+}
+
+TEST_F(SyncCostTest, GridsAndMeshesAreLookedAtWhenTheirDataChanges) {
+  auto* field = physics.Create("Field", Vec3(0.0f, 0.0f, -40.0f))->AddComponent<HeightfieldCollider>();
+  field->SetHeights(3, 3, std::vector<float>(9, 1.0f));
+  std::shared_ptr<Mesh> grid = Grid(4, 0.0f, 2.0f);
+  auto* mesh = physics.Create("Mesh", Vec3(20.0f, 0.0f, -40.0f))->AddComponent<MeshCollider>();
+  mesh->SetMesh(grid);
+  EXPECT_EQ(Sync(), 2u);
+  EXPECT_EQ(Sync(), 0u) << "neither changed";
+
+  field->Resize(3, 3);
+  for (float& h : field->mutableHeights()) h = 3.0f;
+  field->Commit();
+  EXPECT_EQ(Sync(), 1u);
+  EXPECT_NEAR(physics.physics.Raycast(Vec3(1.0f, 50.0f, -39.0f), -kUp)->point.y, 3.0f, 1e-4f);
+
+  field->cellSize = 2.0f;  // a plain field: noticed all the same
+  EXPECT_EQ(Sync(), 1u);
+  EXPECT_TRUE(physics.physics.Raycast(Vec3(3.5f, 50.0f, -36.5f), -kUp));
+
+  for (Vec3& p : grid->positions) p.y += 1.0f;
+  grid->MarkChanged();
+  EXPECT_EQ(Sync(), 1u);
+  EXPECT_NEAR(physics.physics.Raycast(Vec3(22.0f, 50.0f, -38.0f), -kUp)->point.y, 3.0f, 1e-4f);
+  EXPECT_EQ(Sync(), 0u);
 }
 
 TEST_F(SyncCostTest, RemovedCollidersAreGoneAndTheRestStayWhereTheyAre) {
