@@ -39,8 +39,10 @@ void SceneObject::SetParent(SceneObject* parent, bool keepWorldPose) {
     auto& siblings = parent_->children_;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
   }
+  if (parent_) parent_->AddWatchedBelow(-watchedBelow_);
   parent_ = parent;
   if (parent_) parent_->children_.push_back(this);
+  if (parent_) parent_->AddWatchedBelow(watchedBelow_);
 
   if (keepWorldPose) {
     transform_.SetPosition(worldPosition);
@@ -50,8 +52,33 @@ void SceneObject::SetParent(SceneObject* parent, bool keepWorldPose) {
     for (int i = 0; i < 3; ++i) local[i] = parentScale[i] != 0.0f ? worldScale[i] / parentScale[i] : 0.0f;
     transform_.SetLocalScale(local);
   }
+  NotifyTransformChanged(true);
   const bool isActive = activeInHierarchy();
   if (wasActive != isActive) world_.OnActiveChanged(*this, isActive);
+}
+
+void SceneObject::Watch(TransformWatcher* watcher) {
+  if (!watcher) return;
+  watchers_.push_back(watcher);
+  AddWatchedBelow(1);
+}
+
+void SceneObject::Unwatch(TransformWatcher* watcher) {
+  auto it = std::find(watchers_.begin(), watchers_.end(), watcher);
+  if (it == watchers_.end()) return;
+  watchers_.erase(it);
+  AddWatchedBelow(-1);
+}
+
+void SceneObject::AddWatchedBelow(int count) {
+  for (SceneObject* o = this; o; o = o->parent_) o->watchedBelow_ += count;
+}
+
+void SceneObject::NotifyTransformChanged(bool reparented) {
+  if (watchedBelow_ == 0) return;
+  // Index loops: a watcher only records the change, but stays safe if lists grow meanwhile.
+  for (std::size_t i = 0; i < watchers_.size(); ++i) watchers_[i]->OnTransformChanged(reparented);
+  for (std::size_t i = 0; i < children_.size(); ++i) children_[i]->NotifyTransformChanged(reparented);
 }
 
 SceneObject* SceneObject::FindChild(std::string_view path) const {

@@ -16,6 +16,17 @@ class Component;
 class TypeInfo;
 class World;
 
+// Told when a watched object's world pose may have changed: its own transform or an ancestor's
+// was set, or it or an ancestor was re-parented. Systems that mirror poses (physics) watch only
+// what they mirror, so an object nobody watches costs nothing to move.
+class TransformWatcher {
+ public:
+  virtual void OnTransformChanged(bool reparented) = 0;
+
+ protected:
+  ~TransformWatcher() = default;
+};
+
 class SceneObject final : public Object {
  public:
   SceneObject(World& world, std::string name);
@@ -73,6 +84,11 @@ class SceneObject final : public Object {
   // Returns how many were called.
   int SendMessage(std::string_view operation);
 
+  // Watchers hear of every change to this object's world pose (see TransformWatcher). A watcher
+  // must stop watching before the object goes.
+  void Watch(TransformWatcher* watcher);
+  void Unwatch(TransformWatcher* watcher);
+
   // A root object marked so survives scene loads (with its children).
   void SurviveSceneLoads();
   bool survivesSceneLoads() const { return survives_; }
@@ -82,6 +98,11 @@ class SceneObject final : public Object {
 
  private:
   friend class World;
+  friend class Transform;
+
+  // Tells the watchers of this object and of its descendants; skips subtrees nobody watches.
+  void NotifyTransformChanged(bool reparented);
+  void AddWatchedBelow(int count);
 
   World& world_;
   std::string name_;
@@ -93,6 +114,9 @@ class SceneObject final : public Object {
   bool destroyed_ = false;  // OnDestroy has run; freed at the end of the pass
   SceneObject* parent_ = nullptr;
   std::vector<SceneObject*> children_;
+  // Before the components: their destructors may still stop watching.
+  std::vector<TransformWatcher*> watchers_;
+  int watchedBelow_ = 0;  // watchers on this object and its descendants
   std::vector<std::unique_ptr<Component>> components_;
   Transform transform_{*this};
 };

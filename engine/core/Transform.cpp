@@ -14,17 +14,20 @@ const Transform* Transform::parentTransform() const {
 void Transform::SetLocalPosition(Vec3 p) {
   localPosition_ = p;
   ++changeCount_;
+  owner_.NotifyTransformChanged(false);
 }
 
 void Transform::SetLocalRotation(Quat q) {
   const float length = glm::length(q);
   localRotation_ = length > 0.0f ? q / length : IdentityRotation();
   ++changeCount_;
+  owner_.NotifyTransformChanged(false);
 }
 
 void Transform::SetLocalScale(Vec3 s) {
   localScale_ = s;
   ++changeCount_;
+  owner_.NotifyTransformChanged(false);
 }
 
 Mat4 Transform::localMatrix() const {

@@ -43,6 +43,8 @@ std::vector<RaycastHit> BulletPhysics::CastRayAll(const RayQuery& query) const {
   return world_->Cast(query, true);
 }
 
+std::size_t BulletPhysics::collidersLastSynced() const { return world_->sync().lastLookedAt(); }
+
 Vec3 BulletPhysics::gravity() const { return world_->gravity(); }
 void BulletPhysics::SetGravity(Vec3 gravity) { world_->SetGravity(gravity); }
 bool BulletPhysics::queriesHitTriggers() const { return world_->queriesHitTriggers(); }

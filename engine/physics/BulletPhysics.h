@@ -2,6 +2,7 @@
 // The physics system on Bullet. Bullet's headers stay inside engine/physics: this header and the
 // components' headers name none of its types.
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,6 +39,10 @@ class BulletPhysics final : public PhysicsSystem {
   void SetGravity(Vec3 gravity) override;
   bool queriesHitTriggers() const override;
   void SetQueriesHitTriggers(bool hit) override;
+
+  // How many colliders the last sync looked at: those that moved or changed since the one before,
+  // not every collider in the world.
+  std::size_t collidersLastSynced() const;
 
   // For the physics components.
   physics_detail::BulletWorld& backend() const { return *world_; }

@@ -7,6 +7,11 @@
 
 namespace engine {
 
+void NoteColliderSettingChanged(Collider& owner) {
+  // isTrigger may change its role, so its body is resolved again too.
+  if (owner.record_) owner.record_->world->Moved(*owner.record_, true);
+}
+
 Collider::~Collider() {
   if (record_) record_->world->Remove(*this);
 }

@@ -10,6 +10,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Maths.h"
+#include "engine/physics/ColliderSetting.h"
 
 namespace engine {
 
@@ -43,8 +44,8 @@ class Collider : public Component {
   ~Collider() override;
 
   // Settings.
-  bool isTrigger = false;
-  Vec3 center{0.0f};  // offset of the shape in the object's frame
+  ColliderSetting<bool> isTrigger{this, false};
+  ColliderSetting<Vec3> center{this, Vec3(0.0f)};  // offset of the shape in the object's frame
 
   virtual ColliderShape shape() const = 0;
   // The enabled body that carries this collider (on its object or the nearest ancestor with
@@ -57,6 +58,7 @@ class Collider : public Component {
 
  private:
   friend class physics_detail::BulletWorld;
+  friend void NoteColliderSettingChanged(Collider& owner);
   physics_detail::ColliderRecord* record_ = nullptr;
 };
 

@@ -10,21 +10,21 @@ namespace engine {
 
 class BoxCollider final : public Collider {
  public:
-  Vec3 size{1.0f};
+  ColliderSetting<Vec3> size{this, Vec3(1.0f)};
   ColliderShape shape() const override;
 };
 
 class SphereCollider final : public Collider {
  public:
-  float radius = 0.5f;
+  ColliderSetting<float> radius{this, 0.5f};
   ColliderShape shape() const override;
 };
 
 class CapsuleCollider final : public Collider {
  public:
-  float radius = 0.5f;
-  float height = 2.0f;  // end to end, caps included
-  int direction = 1;    // axis: 0 x, 1 y, 2 z
+  ColliderSetting<float> radius{this, 0.5f};
+  ColliderSetting<float> height{this, 2.0f};  // end to end, caps included
+  ColliderSetting<int> direction{this, 1};     // axis: 0 x, 1 y, 2 z
   ColliderShape shape() const override;
 };
 

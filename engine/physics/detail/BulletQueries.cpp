@@ -76,7 +76,7 @@ bool RayIntoBox(const btBoxShape& box, const btTransform& placement, const btVec
 }  // namespace
 
 std::vector<RaycastHit> BulletWorld::Cast(const RayQuery& query, bool all) {
-  SyncFor(query.layerMask);
+  Sync();
   std::vector<RaycastHit> hits;
   const float directionLength = glm::length(query.direction);
   if (!(directionLength > 0.0f) || !std::isfinite(directionLength)) return hits;

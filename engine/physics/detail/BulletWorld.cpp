@@ -27,6 +27,8 @@ void EraseValue(std::vector<T*>& list, const T* value) {
 
 }  // namespace
 
+void ColliderRecord::OnTransformChanged(bool reparented) { world->Moved(*this, reparented); }
+
 std::uint64_t ChainStamp(const SceneObject& object, const SceneObject* stop) {
   constexpr std::uint64_t kPrime = 0x100000001b3ull;
   std::uint64_t h = 0xcbf29ce484222325ull;
@@ -41,7 +43,10 @@ BulletWorld::BulletWorld(Log& log, const PhysicsSettings& settings)
     : log_(log),
       settings_(settings),
       dispatcher_(&configuration_),
-      world_(&dispatcher_, &broadphase_, &solver_, &configuration_) {
+      world_(&dispatcher_, &broadphase_, &solver_, &configuration_),
+      shapes_(log),
+      contacts_(world_, dispatcher_, broadphase_),
+      sync_(*this) {
   world_.setGravity(ToBt(settings_.gravity));
   // Static objects are placed by hand when they move; only awake bodies need new bounds.
   world_.setForceUpdateAllAabbs(false);
@@ -57,6 +62,7 @@ BulletWorld::~BulletWorld() {
   for (auto& c : colliders_) {
     if (c->object && c->inWorld) world_.removeCollisionObject(c->object.get());
     c->inWorld = false;
+    c->collider->object().Unwatch(c.get());
     c->collider->record_ = nullptr;
   }
   bodies_.clear();
@@ -73,6 +79,10 @@ void BulletWorld::Add(Collider& collider) {
   rec->id = nextId_++;
   rec->character = dynamic_cast<CharacterController*>(&collider) != nullptr;
   collider.record_ = rec.get();
+  collider.object().Watch(rec.get());
+  if (ShapeCache::NeedsFollowing(collider)) shapes_.Follow(*rec);
+  sync_.Queue(*rec, true);
+  rec->index = colliders_.size();
   colliders_.push_back(std::move(rec));
   structureDirty_ = true;
 }
@@ -80,11 +90,18 @@ void BulletWorld::Add(Collider& collider) {
 void BulletWorld::Remove(Collider& collider) {
   ColliderRecord* rec = collider.record_;
   if (!rec) return;
-  DropPairsOf(rec->id);
+  contacts_.DropPairsOf(rec->id);
   Detach(*rec);
+  collider.object().Unwatch(rec);
+  sync_.Forget(*rec);
+  shapes_.Forget(*rec);
   collider.record_ = nullptr;
-  colliders_.erase(std::find_if(colliders_.begin(), colliders_.end(),
-                                [rec](const auto& c) { return c.get() == rec; }));
+  const std::size_t at = rec->index;
+  if (at + 1 != colliders_.size()) {
+    colliders_[at] = std::move(colliders_.back());
+    colliders_[at]->index = at;
+  }
+  colliders_.pop_back();
   structureDirty_ = true;
 }
 
@@ -111,6 +128,7 @@ void BulletWorld::Add(Rigidbody& rigidbody) {
   rigidbody.record_ = rec.get();
   ApplySettings(*rec);  // its mass counts from the start
   bodies_.push_back(std::move(rec));
+  QueueOwnersBelow(*object);
   structureDirty_ = true;
 }
 
@@ -121,14 +139,19 @@ void BulletWorld::Remove(Rigidbody& rigidbody) {
   rigidbody.angularVelocity_ = ToVec(rec->body->getAngularVelocity());
   TakeOut(*rec);
   // Its colliders stay; the next sync makes them static or gives them to another body.
-  for (auto& c : colliders_) {
+  std::vector<ColliderRecord*> carried = rec->solids;
+  carried.insert(carried.end(), rec->triggers.begin(), rec->triggers.end());
+  std::sort(carried.begin(), carried.end(),
+            [](const ColliderRecord* a, const ColliderRecord* b) { return a->id < b->id; });
+  for (ColliderRecord* c : carried) {
     if (c->body != rec) continue;
     if (c->object && c->inWorld) world_.removeCollisionObject(c->object.get());
     c->inWorld = false;
     c->body = nullptr;
-    c->role = Role::Unassigned;
+    SetRole(*c, Role::Unassigned);
     c->childIndex = -1;
     c->placed = false;
+    sync_.Queue(*c, true);
   }
   const SceneObject* object = &rigidbody.object();
   auto it = bodyByObject_.find(object);
@@ -170,40 +193,43 @@ void BulletWorld::Detach(ColliderRecord& rec) {
   if (rec.object && rec.inWorld) world_.removeCollisionObject(rec.object.get());
   rec.inWorld = false;
   rec.body = nullptr;
-  rec.role = Role::Unassigned;
+  SetRole(rec, Role::Unassigned);
   rec.childIndex = -1;
   rec.placed = false;
 }
 
-void BulletWorld::AssignOwners() {
-  for (auto& c : colliders_) {
-    ColliderRecord& rec = *c;
-    BodyRecord* owner = rec.character ? nullptr : FindBody(rec.collider->object());
-    Role role = rec.character              ? Role::Character
-                : rec.collider->isTrigger ? Role::Trigger
-                : owner                   ? Role::BodyChild
-                                          : Role::Static;
-    if (owner == rec.body && role == rec.role) continue;
-    Detach(rec);
-    rec.body = owner;
-    rec.role = role;
-    if (role == Role::BodyChild) {
-      auto at = std::lower_bound(owner->solids.begin(), owner->solids.end(), &rec,
-                                 [](const ColliderRecord* a, const ColliderRecord* b) { return a->id < b->id; });
-      owner->solids.insert(at, &rec);
-      owner->needsRebuild = true;
-    } else if (role == Role::Trigger && owner) {
-      owner->triggers.push_back(&rec);
-    }
-  }
+void BulletWorld::SetRole(ColliderRecord& rec, Role role) {
+  if (rec.role == Role::Trigger) contacts_.RemoveTrigger(rec);
+  rec.role = role;
+  if (role == Role::Trigger) contacts_.AddTrigger(rec);
 }
 
-ShapeKey BulletWorld::DesiredKey(const ColliderRecord& rec) const {
-  ShapeKey key;
-  key.shape = rec.collider->shape();
-  key.scale = rec.collider->transform().lossyScale();
-  key.center = rec.collider->center;
-  return key;
+void BulletWorld::QueueOwnersBelow(const SceneObject& object) {
+  for (const auto& c : object.components()) {
+    const auto* collider = dynamic_cast<const Collider*>(c.get());
+    if (collider && collider->record_) sync_.Queue(*collider->record_, true);
+  }
+  for (const SceneObject* child : object.children()) QueueOwnersBelow(*child);
+}
+
+void BulletWorld::AssignOwner(ColliderRecord& rec) {
+  BodyRecord* owner = rec.character ? nullptr : FindBody(rec.collider->object());
+  Role role = rec.character              ? Role::Character
+              : rec.collider->isTrigger ? Role::Trigger
+              : owner                   ? Role::BodyChild
+                                        : Role::Static;
+  if (owner == rec.body && role == rec.role) return;
+  Detach(rec);
+  rec.body = owner;
+  SetRole(rec, role);
+  if (role == Role::BodyChild) {
+    auto at = std::lower_bound(owner->solids.begin(), owner->solids.end(), &rec,
+                               [](const ColliderRecord* a, const ColliderRecord* b) { return a->id < b->id; });
+    owner->solids.insert(at, &rec);
+    owner->needsRebuild = true;
+  } else if (role == Role::Trigger && owner) {
+    owner->triggers.push_back(&rec);
+  }
 }
 
 void BulletWorld::RebuildShape(ColliderRecord& rec, const ShapeKey& key) {
@@ -220,7 +246,7 @@ void BulletWorld::RebuildShape(ColliderRecord& rec, const ShapeKey& key) {
   if (rec.object) rec.object->setCollisionShape(nullptr);
   rec.shape.reset();
   rec.meshArray.reset();
-  rec.shape = MakeShape(rec, key);
+  rec.shape = shapes_.Make(rec, key);
   if (rec.shape) rec.shape->setUserPointer(&rec);
   rec.built = key;
   rec.placed = false;
@@ -377,7 +403,7 @@ void BulletWorld::SyncBody(BodyRecord& rec) {
 btTransform BulletWorld::WorldPlacement(const ColliderRecord& rec) const {
   const Transform& t = rec.collider->transform();
   const Quat rotation = t.rotation();
-  const Vec3 origin = t.position() + rotation * (rec.collider->center * t.lossyScale());
+  const Vec3 origin = t.position() + rotation * (rec.collider->center.get() * t.lossyScale());
   // A character controller's capsule always stands upright.
   return ToBt(origin, rec.character ? IdentityRotation() : rotation);
 }
@@ -479,50 +505,6 @@ void BulletWorld::WakeBodiesNear(const btCollisionObject& object) {
   btVector3 lo, hi;
   object.getCollisionShape()->getAabb(object.getWorldTransform(), lo, hi);
   broadphase_.aabbTest(lo, hi, waker);
-}
-
-void BulletWorld::Sync() {
-  AssignOwners();
-  SyncLayers(kAllLayers);
-  structureDirty_ = false;
-}
-
-void BulletWorld::SyncFor(LayerMask layers) {
-  if (structureDirty_) {
-    Sync();
-    return;
-  }
-  // Owners only change with the structure or a new parent; the next full Sync (every physics
-  // step) takes up a new parent, and until then the collider is still tested where it stands.
-  SyncLayers(layers);
-}
-
-void BulletWorld::SyncLayers(LayerMask layers) {
-  // Shapes, then bodies, then placements: a rebuilt shape takes its body out until it is rebuilt.
-  auto seen = [layers](const ColliderRecord& rec) { return (layers & LayerBit(rec.collider->object().layer())) != 0; };
-  for (auto& c : colliders_) {
-    if (!seen(*c)) continue;
-    const ShapeKey key = DesiredKey(*c);
-    if (!c->built || *c->built != key) RebuildShape(*c, key);
-  }
-  for (auto& b : bodies_) SyncBody(*b);
-  for (auto& c : colliders_) {
-    if (seen(*c)) PlaceCollider(*c);
-  }
-}
-
-ColliderRecord* BulletWorld::Resolve(const btCollisionObject* object, int childIndex) const {
-  if (!object) return nullptr;
-  if (object->getUserIndex() == kColliderObject) {
-    return static_cast<ColliderRecord*>(object->getUserPointer());
-  }
-  if (object->getUserIndex() != kBodyObject) return nullptr;
-  const auto* body = static_cast<const BodyRecord*>(object->getUserPointer());
-  if (body->children.size() == 1) return body->children.front();
-  if (childIndex >= 0 && childIndex < static_cast<int>(body->children.size())) {
-    return body->children[static_cast<std::size_t>(childIndex)];
-  }
-  return nullptr;
 }
 
 }  // namespace engine::physics_detail

@@ -4,13 +4,12 @@
 //
 // Components register while enabled. Structure (which collider belongs to which body, shapes,
 // settings) is brought up to date lazily by Sync, which also takes transforms that game code
-// changed; Sync runs before every step and every query. Removing a component takes its objects
-// out of the Bullet world at once.
+// changed; Sync runs before every step and every query and looks only at what changed
+// (ColliderSync.h). Removing a component takes its objects out of the Bullet world at once.
 
 #include <btBulletDynamicsCommon.h>
 
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <optional>
 #include <unordered_map>
@@ -18,11 +17,15 @@
 #include <vector>
 
 #include "engine/core/Object.h"
+#include "engine/core/SceneObject.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsSettings.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/detail/ColliderSync.h"
+#include "engine/physics/detail/ContactTracker.h"
+#include "engine/physics/detail/ShapeCache.h"
 
 namespace engine {
 class Log;
@@ -50,22 +53,23 @@ enum ObjectKind : int { kBodyObject = 1, kColliderObject = 2 };
 
 enum class Role { Unassigned, Static, Trigger, Character, BodyChild };
 
-// Everything a collider's shape is built from: when it changes, the shape is rebuilt.
-struct ShapeKey {
-  ColliderShape shape;
-  Vec3 scale{1.0f};
-  Vec3 center{0.0f};
-  friend bool operator==(const ShapeKey&, const ShapeKey&) = default;
-};
+struct ColliderRecord final : TransformWatcher {
+  void OnTransformChanged(bool reparented) override;
 
-struct ColliderRecord {
   BulletWorld* world = nullptr;
   Collider* collider = nullptr;
   std::uint64_t id = 0;  // registration order: contact pairs and events are ordered by it
+  std::size_t index = 0;  // in the world's list of colliders
   bool character = false;
   Role role = Role::Unassigned;
   BodyRecord* body = nullptr;  // the body it belongs to; nullptr: static
   int childIndex = -1;         // in the body's compound (solid colliders of a body)
+
+  // Sync bookkeeping (ColliderSync.h).
+  bool queued = false;       // waiting for the next sync
+  bool moved = false;        // its transform chain changed since its last sync
+  bool ownerStale = true;    // its body may have changed
+  bool followed = false;     // its description is compared on every sync
 
   std::optional<ShapeKey> built;
   // Declared in this order so that the shape goes before the mesh data it points into.
@@ -133,11 +137,6 @@ std::uint64_t ChainStamp(const SceneObject& object, const SceneObject* stop = nu
 // physics, or another kind).
 BulletWorld* BackendOf(const Component& component);
 
-// Whether a box, sphere or capsule placed at `placement` contains `point` (false for other
-// shapes: ray casts start inside meshes as they find them).
-bool ShapeContains(const btCollisionShape& shape, const btTransform& placement,
-                   const btVector3& point);
-
 class BulletWorld {
  public:
   BulletWorld(Log& log, const PhysicsSettings& settings);
@@ -154,13 +153,12 @@ class BulletWorld {
   static BodyRecord* RecordOf(const Rigidbody& b) { return b.record_; }
 
   // --- The frame loop -------------------------------------------------------------------------
-  void Sync();
-  // Brings up to date only what a query against `layers` can see: the bodies and the colliders
-  // on those layers (a full Sync when colliders or bodies came or went). Many queries in one
-  // frame, each after game code moved something, then cost what they look at, not the world.
-  void SyncFor(LayerMask layers);
+  // Costs what changed since the last one, so that every query may run one.
+  void Sync() { sync_.Run(); structureDirty_ = false; }
   void Step(float seconds);
-  void Dispatch();
+  void Dispatch() { contacts_.Dispatch(); }
+  // A collider's transform chain changed (its record heard it).
+  void Moved(ColliderRecord& rec, bool reparented) { sync_.Queue(rec, reparented); }
   bool RenderPose(const SceneObject& object, double alpha, Vec3& position, Quat& rotation) const;
 
   // --- Queries and movers ---------------------------------------------------------------------
@@ -177,29 +175,19 @@ class BulletWorld {
   // Applies a body's settings now (mass, gravity, constraints, continuous collision).
   void ApplySettings(BodyRecord& body);
 
+  const ColliderSync& sync() const { return sync_; }
+
  private:
-  using PairKey = std::pair<std::uint64_t, std::uint64_t>;
-  struct PairColliders {
-    Collider* first = nullptr;
-    Collider* second = nullptr;
-  };
-  struct ContactEvent {
-    enum class Type { TriggerExit, TriggerEnter, CollisionEnter };
-    Type type = Type::TriggerEnter;
-    Ref<Collider> first, second;
-    std::vector<ContactPoint> contacts;  // as the first collider sees them
-    Vec3 firstVelocity{0.0f}, secondVelocity{0.0f};
-  };
+  friend class ColliderSync;
 
   // Structure.
-  void AssignOwners();
+  void AssignOwner(ColliderRecord& rec);
   BodyRecord* FindBody(const SceneObject& object) const;
   void Detach(ColliderRecord& rec);
-  // Shapes, bodies and placements of the colliders on `layers` (every body).
-  void SyncLayers(LayerMask layers);
+  void SetRole(ColliderRecord& rec, Role role);
+  // Queues the colliders on `object` and below it: their body may have changed.
+  void QueueOwnersBelow(const SceneObject& object);
   void RebuildShape(ColliderRecord& rec, const ShapeKey& key);
-  ShapeKey DesiredKey(const ColliderRecord& rec) const;
-  std::unique_ptr<btCollisionShape> MakeShape(ColliderRecord& rec, const ShapeKey& key);
   void TakeOut(BodyRecord& body);
   void BuildCompound(BodyRecord& body);
   void RebuildBody(BodyRecord& body);
@@ -210,7 +198,6 @@ class BulletWorld {
   void WakeBodiesNear(const btCollisionObject& object);
   btTransform WorldPlacement(const ColliderRecord& rec) const;
   btTransform RelativePlacement(const ColliderRecord& rec) const;
-  ColliderRecord* Resolve(const btCollisionObject* object, int childIndex) const;
 
   // Stepping and contacts.
   void PrepareBodies(float seconds);
@@ -219,11 +206,6 @@ class BulletWorld {
   void SweepFastBodies();
   void WriteBack();
   void FollowBodies();
-  void CollectCollisions();
-  void CollectTriggerOverlaps();
-  bool Moves(const ColliderRecord& rec) const { return rec.body || rec.character; }
-  void DropPairsOf(std::uint64_t id);
-  void Deliver(const ContactEvent& event, bool firstSide);
 
   // Character controllers.
   struct SweepHit {
@@ -244,15 +226,17 @@ class BulletWorld {
   btSequentialImpulseConstraintSolver solver_;
   btDiscreteDynamicsWorld world_;
 
-  std::vector<std::unique_ptr<ColliderRecord>> colliders_;  // by id
+  // In no particular order (a sync sorts what it looks at by id): removing one costs the same
+  // in a world of any size.
+  std::vector<std::unique_ptr<ColliderRecord>> colliders_;
   std::vector<std::unique_ptr<BodyRecord>> bodies_;         // by id
   std::unordered_map<const SceneObject*, BodyRecord*> bodyByObject_;
   std::uint64_t nextId_ = 1;
-  bool structureDirty_ = true;
+  bool structureDirty_ = true;  // components came or went since the last sync
 
-  std::map<PairKey, PairColliders> triggerPairs_;   // overlapping after the last step
-  std::map<PairKey, PairColliders> touchingPairs_;  // in solid contact after the last step
-  std::vector<ContactEvent> events_;                // waiting for Dispatch
+  ShapeCache shapes_;
+  ContactTracker contacts_;
+  ColliderSync sync_;
 };
 
 }  // namespace engine::physics_detail

@@ -1,4 +1,5 @@
-// Bullet shapes from the colliders' descriptions, with the object's scale baked in.
+// Bullet shapes from the colliders' descriptions, with the object's scale baked in, and the
+// colliders whose descriptions are compared on every sync.
 
 #include <algorithm>
 #include <cmath>
@@ -10,7 +11,9 @@
 #include "engine/core/SceneObject.h"
 #include "engine/physics/detail/BulletConvert.h"
 #include "engine/physics/detail/BulletHeightfield.h"
+#include "engine/physics/PrimitiveColliders.h"
 #include "engine/physics/detail/BulletWorld.h"
+#include "engine/physics/detail/ShapeCache.h"
 #include "engine/render/Mesh.h"
 
 namespace engine::physics_detail {
@@ -26,7 +29,35 @@ constexpr btScalar kHullMargin = 0.01f;
 
 }  // namespace
 
-std::unique_ptr<btCollisionShape> BulletWorld::MakeShape(ColliderRecord& rec, const ShapeKey& key) {
+ShapeKey ShapeCache::DesiredKey(const ColliderRecord& rec, bool scaleMoved) {
+  ShapeKey key;
+  key.shape = rec.collider->shape();
+  key.scale = scaleMoved || !rec.built ? rec.collider->transform().lossyScale() : rec.built->scale;
+  key.center = rec.collider->center;
+  return key;
+}
+
+bool ShapeCache::NeedsFollowing(const Collider& collider) {
+  // The primitives' settings count their assignments (ColliderSetting.h); anything else may
+  // change through plain fields or through the data it points at.
+  return !dynamic_cast<const BoxCollider*>(&collider) &&
+         !dynamic_cast<const SphereCollider*>(&collider) &&
+         !dynamic_cast<const CapsuleCollider*>(&collider);
+}
+
+void ShapeCache::Follow(ColliderRecord& rec) {
+  if (rec.followed) return;
+  rec.followed = true;
+  followed_.push_back(&rec);
+}
+
+void ShapeCache::Forget(ColliderRecord& rec) {
+  if (!rec.followed) return;
+  rec.followed = false;
+  followed_.erase(std::remove(followed_.begin(), followed_.end(), &rec), followed_.end());
+}
+
+std::unique_ptr<btCollisionShape> ShapeCache::Make(ColliderRecord& rec, const ShapeKey& key) const {
   const ColliderShape& s = key.shape;
   const Vec3 scale = glm::abs(key.scale);
   switch (s.kind) {
