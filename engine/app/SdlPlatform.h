@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "engine/app/GamepadInput.h"
+#include "engine/app/SdlGamepads.h"
 #include "engine/app/WindowPlacement.h"
 #include "engine/core/Maths.h"
 
@@ -78,9 +78,6 @@ class SdlPlatform {
  private:
   SdlPlatform() = default;
   void HandleEvent(const SDL_Event& event, Engine& engine);
-  void OpenGamepad(int deviceIndex, Engine& engine);
-  void CloseGamepad(std::int32_t instance, Engine& engine);
-  void LoadMappings(Engine& engine);
   Vec2 ToScreen(float windowX, float windowY) const;
   int FingerId(std::int64_t sdlFinger);
 
@@ -89,8 +86,7 @@ class SdlPlatform {
   WindowMode mode_ = WindowMode::Windowed;
   WindowSize windowedSize_ = kDefaultWindowSize;
   VsyncMode vsync_ = VsyncMode::On;
-  std::map<std::int32_t, void*> pads_;  // SDL_GameController* by joystick instance id
-  GamepadAxes padAxes_;
+  SdlGamepads pads_;
   std::map<std::int64_t, int> fingers_;
   int nextFinger_ = 0;
   bool quit_ = false;
