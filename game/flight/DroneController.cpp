@@ -169,8 +169,37 @@ void DroneController::ToggleHover() {
   }
 }
 
+void DroneController::OnBeforePhysics() {
+  if (!Dead) ReadControls(false);
+}
+
 void DroneController::OnFrame() {
   if (Dead) return;
+  const Input& in = input();
+  if (in.GetKeyDown(Key::Escape) || in.GetKeyDown(Key::JoystickButton(7))) {
+    if (SceneObject* ui = Find("UI Manager")) {
+      if (auto* manager = ui->GetComponent<UIManager>()) manager->TogglePause();
+    }
+  }
+
+  ReadControls(true);
+
+  if (Rigidbody* body = myRigidbody.get()) {
+    Vec3 v = body->velocity();
+    if (v.y < minVelocityY) {
+      v.y = minVelocityY;
+      body->SetVelocity(v);
+    }
+  }
+
+  if (in.GetKeyDown(KEY_HOVER) || in.GetKeyDown(Key::JoystickButton(2))) ToggleHover();
+  if (in.GetKeyDown(KEY_CAMERA) || in.GetKeyDown(Key::Menu) || in.GetKeyDown(Key::JoystickButton(8)) ||
+      in.GetKeyDown(Key::JoystickButton(3))) {
+    ToggleCam();
+  }
+}
+
+void DroneController::ReadControls(bool logThrustDown) {
   const Input& in = input();
   // A hidden joystick feeds nothing, whatever value it was left holding.
   const OnScreenJoystick* left = leftJoystick.get();
@@ -180,18 +209,12 @@ void DroneController::OnFrame() {
   const float leftH = left ? left->Horizontal() : 0.0f, leftV = left ? left->Vertical() : 0.0f;
   const float rightH = right ? right->Horizontal() : 0.0f, rightV = right ? right->Vertical() : 0.0f;
 
-  if (in.GetKeyDown(Key::Escape) || in.GetKeyDown(Key::JoystickButton(7))) {
-    if (SceneObject* ui = Find("UI Manager")) {
-      if (auto* manager = ui->GetComponent<UIManager>()) manager->TogglePause();
-    }
-  }
-
   thrusters = false;
   if (in.GetKey(KEY_THRUSTUP) || in.GetKey(Key::JoystickButton(0))) {
     thrusters = true;
     throttleModifier = 1.0f;
   } else if (in.GetKey(KEY_THRUSTDOWN)) {
-    log().Write("here");
+    if (logThrustDown) log().Write("here");
     thrusters = true;
     throttleModifier = -1.0f;
   } else {
@@ -222,20 +245,6 @@ void DroneController::OnFrame() {
   } else {
     const float r = in.GetAxis("RightHorizontal") - rightH;
     rollModifier = (r > -0.8f && r < 0.8f) ? 0.0f : r;
-  }
-
-  if (Rigidbody* body = myRigidbody.get()) {
-    Vec3 v = body->velocity();
-    if (v.y < minVelocityY) {
-      v.y = minVelocityY;
-      body->SetVelocity(v);
-    }
-  }
-
-  if (in.GetKeyDown(KEY_HOVER) || in.GetKeyDown(Key::JoystickButton(2))) ToggleHover();
-  if (in.GetKeyDown(KEY_CAMERA) || in.GetKeyDown(Key::Menu) || in.GetKeyDown(Key::JoystickButton(8)) ||
-      in.GetKeyDown(Key::JoystickButton(3))) {
-    ToggleCam();
   }
 }
 
