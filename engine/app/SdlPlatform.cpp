@@ -1,7 +1,6 @@
 #include "engine/app/SdlPlatform.h"
 
 #include <cstdlib>
-#include <filesystem>
 
 #ifdef DRONE_SANITIZE_BUILD
 #include <dlfcn.h>

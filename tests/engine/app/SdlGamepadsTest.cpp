@@ -227,6 +227,21 @@ TEST_F(PadsTest, AMappingFromThePlayersFileMakesAJoystickAPadEvenWhenPluggedInFi
   std::filesystem::remove_all(folder);
 }
 
+TEST_F(PadsTest, AMappingsFileOfNonsenseAddsNothingAndSaysSo) {
+  const std::filesystem::path folder = std::filesystem::path(::testing::TempDir()) / "pads-nonsense";
+  std::filesystem::create_directories(folder);
+  const std::filesystem::path file = folder / "gamecontrollerdb.txt";
+  std::ofstream(file) << "not a mapping\n\x01\x02,,,\n" << std::string(3000, 'x') << "\n";
+  VirtualPads pads(file);
+  ASSERT_TRUE(pads.started()) << pads.error();
+  pads.PlugJoystick(kStickName, kVendor, kProduct);
+  Frame(pads);
+  EXPECT_TRUE(Logged("gamepad mappings: 0 from " + file.string()));
+  EXPECT_TRUE(Logged("has no mapping"));
+  EXPECT_EQ(input.padCount(), 0);
+  std::filesystem::remove_all(folder);
+}
+
 TEST_F(PadsTest, AMappingFromTheEnvironmentMakesAJoystickAPad) {
   const std::string guid = OddStickGuid();
   ASSERT_FALSE(guid.empty());
