@@ -25,7 +25,8 @@ void SdlGamepads::LoadMappings(const Log& log) {
   if (mappingsFile_.empty() || !std::filesystem::is_regular_file(mappingsFile_, ec)) return;
   const int added = SDL_GameControllerAddMappingsFromFile(mappingsFile_.string().c_str());
   if (added < 0) {
-    log.Warning(fmt::format("gamepad mappings in {} could not be read: {}", mappingsFile_.string(), SDL_GetError()));
+    log.Warning(fmt::format("gamepad mappings in {} could not be read: {}", mappingsFile_.string(),
+                            SDL_GetError()));
   } else {
     log.Write(fmt::format("gamepad mappings: {} from {}", added, mappingsFile_.string()));
   }
@@ -52,7 +53,9 @@ bool SdlGamepads::HandleEvent(const SDL_Event& event, Input& input, const Log& l
       Button(event.cbutton.which, event.cbutton.button, event.type == SDL_CONTROLLERBUTTONDOWN, input);
       return true;
     case SDL_CONTROLLERAXISMOTION:
-      if (pads_.count(event.caxis.which)) axes_.SetAxis(event.caxis.which, event.caxis.axis, event.caxis.value);
+      if (pads_.count(event.caxis.which)) {
+        axes_.SetAxis(event.caxis.which, event.caxis.axis, event.caxis.value);
+      }
       return true;
     default:
       return false;
@@ -67,7 +70,8 @@ void SdlGamepads::Open(int deviceIndex, Input& input, const Log& log) {
     const char* name = SDL_JoystickNameForIndex(deviceIndex);
     char guid[33] = {};
     SDL_JoystickGetGUIDString(SDL_JoystickGetDeviceGUID(deviceIndex), guid, sizeof guid);
-    log.Write(fmt::format("gamepad '{}' ({}) has no mapping; add a line for it to {} or to SDL_GAMECONTROLLERCONFIG",
+    log.Write(fmt::format("gamepad '{}' ({}) has no mapping; add a line for it to {} or to "
+                          "SDL_GAMECONTROLLERCONFIG",
                           name ? name : "?", guid, mappingsFile_.string()));
     return;
   }

@@ -118,7 +118,8 @@ TEST_F(PadsTest, TwoPadsShareButtonsUntilTheLastLetsGoAndSticksFollowTheFurthest
   Frame(pads);
   pads.SetButton(second, SDL_CONTROLLER_BUTTON_X, true);
   Frame(pads);
-  EXPECT_FALSE(input.GetKeyDown(Key::JoystickButton(2))) << "a second pad pressing a held button is no new press";
+  EXPECT_FALSE(input.GetKeyDown(Key::JoystickButton(2)))
+      << "a second pad pressing a held button is no new press";
   pads.SetButton(first, SDL_CONTROLLER_BUTTON_X, false);
   Frame(pads);
   EXPECT_TRUE(input.GetKey(Key::JoystickButton(2))) << "still held on the second pad";
@@ -186,7 +187,8 @@ TEST_F(PadsTest, APadWithoutAMappingIsReportedWithTheFileToAddOneTo) {
     if (line.find("'Odd Stick'") != std::string::npos && line.find("has no mapping") != std::string::npos) {
       ++reports;
       EXPECT_NE(line.find(file.string()), std::string::npos) << line;
-      EXPECT_NE(line.find(pads.Guid(pad)), std::string::npos) << "the GUID a mapping line starts with: " << line;
+      EXPECT_NE(line.find(pads.Guid(pad)), std::string::npos)
+          << "the GUID a mapping line starts with: " << line;
     }
   }
   EXPECT_EQ(reports, 1) << "reported once, not every frame";

@@ -43,9 +43,10 @@ TEST_P(InputLatencyRun, InputActsInTheFirstPhysicsStepAfterItArrives) {
   // A print before frame f + 1 shows the state after frame f.
   for (int f = first; f <= last; ++f) script += fmt::format("at {:.7f} print Drone\n", f * frame + frame / 2);
   testing_support::WriteFile(dir_ + "/latency.txt", script);
-  auto r = RunProgram(DRONE_GAME_BINARY, {"--headless", "--content", DRONE_GAME_FIXTURES_DIR, "--scene",
-                                          "FlightField", "--script", dir_ + "/latency.txt", "--prefs",
-                                          dir_ + "/prefs.toml", "--seed", "5", "--fps", std::to_string(c.fps)});
+  auto r = RunProgram(DRONE_GAME_BINARY,
+                      {"--headless", "--content", DRONE_GAME_FIXTURES_DIR, "--scene", "FlightField",
+                       "--script", dir_ + "/latency.txt", "--prefs", dir_ + "/prefs.toml", "--seed", "5",
+                       "--fps", std::to_string(c.fps)});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   const auto lines = r.Lines("object Drone ");
   ASSERT_EQ(lines.size(), static_cast<std::size_t>(last - first + 1));

@@ -28,9 +28,11 @@ at 2.5 print "HUD Message" Text.text
 at 2.6 quit
 )");
   auto r = RunProgram(DRONE_GAME_BINARY, {"--headless", "--scene", "Park", "--mode", "circuit", "--script",
-                                          dir + "/script.txt", "--prefs", dir + "/prefs.toml", "--seed", "3"});
+                                          dir + "/script.txt", "--prefs", dir + "/prefs.toml", "--seed",
+                                          "3"});
   ASSERT_EQ(r.exitCode, 0) << r.err;
-  EXPECT_THAT(r.Lines("field Game Manager "), ElementsAre(testing::HasSubstr("= true"), testing::HasSubstr("= false")));
+  EXPECT_THAT(r.Lines("field Game Manager "),
+              ElementsAre(testing::HasSubstr("= true"), testing::HasSubstr("= false")));
   EXPECT_THAT(r.Lines("object Pause Panel "), ElementsAre(testing::HasSubstr("active=1")));
   EXPECT_THAT(r.Lines("field Pause Panel Notice "),
               ElementsAre(testing::HasSubstr("Gamepad disconnected"), testing::EndsWith("= ")));
