@@ -26,6 +26,7 @@ struct Case {
 };
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+std::string NameOf(const testing::TestParamInfo<Case>& row) { return row.param.name; }
 
 class InputLatencyRun : public testing::TestWithParam<Case> {
  protected:
@@ -75,6 +76,6 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"KeyBeforeAFrameWithAStep", 60, "key down Space", 61, 61},
         Case{"KeyBeforeAFrameWithoutAStep", 60, "key down Space", 60, 61},
         Case{"PadButtonBeforeAFrameWithAStep", 60, "key down JoystickButton0", 61, 61}),
-    [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+    NameOf);
 
 }  // namespace
