@@ -5,6 +5,8 @@
 //                named axes (smoothed on unscaled time), touches, this frame's GUI key events.
 //                Focus changes reach behaviours here.
 //  3. Starts     components that came to life since the last pass run OnStart.
+//     Before     OnBeforePhysics: the frame's input turned into what the physics steps read,
+//                so that input acts in the first step after it arrived.
 //  4. Physics    as many fixed steps as scaled time allows (none at time scale 0), at most
 //                kMaxPhysicsStepsPerFrame (the rest of a long frame is dropped): each step
 //                notes where step-interpolated objects stand, runs OnPhysicsStep, syncs moved
@@ -53,6 +55,7 @@ void Engine::RunFrame(double unscaledSeconds) {
   }
 
   world_.RunPendingStarts();
+  world_.RunBeforePhysics();
 
   const int steps = std::min(time_.TakePhysicsSteps(), kMaxPhysicsStepsPerFrame);
   for (int i = 0; i < steps; ++i) {

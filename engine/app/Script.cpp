@@ -79,6 +79,7 @@ class LineParser {
     if (verb == "key") return Key(cmd);
     if (verb == "axis") return Axis(cmd);
     if (verb == "joystick") return Joystick(cmd);
+    if (verb == "pad") return Pad(cmd);
     if (verb == "call") return Call(cmd);
     if (verb == "set") return Set(cmd);
     if (verb == "print") return Print(cmd);
@@ -88,7 +89,7 @@ class LineParser {
     if (verb == "screenshot") return Screenshot(cmd);
     if (verb == "usage") return Bare(cmd, ScriptCommand::Kind::Usage, "usage");
     if (verb == "quit") return Bare(cmd, ScriptCommand::Kind::Quit, "quit");
-    return fmt::format("unknown command '{}' (commands: key, axis, joystick, call, set, print, "
+    return fmt::format("unknown command '{}' (commands: key, axis, joystick, pad, call, set, print, "
                        "pref, prefs, load, screenshot, usage, quit)",
                        verb);
   }
@@ -134,6 +135,18 @@ class LineParser {
     }
     cmd.kind = ScriptCommand::Kind::Joystick;
     cmd.object = w_[3];
+    return std::nullopt;
+  }
+
+  std::optional<std::string> Pad(ScriptCommand& cmd) {
+    if (!Arity(2) || (w_[3] != "connect" && w_[3] != "disconnect")) return Usage("pad connect|disconnect N");
+    std::int64_t pad = 0;
+    if (!ParseInteger(w_[4], pad) || pad < 0 || pad >= kScriptPads) {
+      return fmt::format("pad '{}' is not a whole number from 0 to {}", w_[4], kScriptPads - 1);
+    }
+    cmd.kind = ScriptCommand::Kind::Pad;
+    cmd.flag = w_[3] == "connect";
+    cmd.intValue = static_cast<std::int32_t>(pad);
     return std::nullopt;
   }
 

@@ -5,6 +5,7 @@
 //   at 0.5 key down Space
 //   at 2 axis Vertical 0.75
 //   at 2 joystick "Left Joystick" 0 1
+//   at 2 pad disconnect 0               (a gamepad 0..15 plugged in or pulled out)
 //   at 3 call Drone DroneController.ToggleHover
 //   at 3 set Drone position 0 10 0
 //   at 3 set Camera rotation 20 45 0   (Euler degrees)
@@ -40,7 +41,7 @@ class TypeInfo;
 
 struct ScriptCommand {
   enum class Kind {
-    KeyDown, KeyUp, Axis, Joystick, Call, SetPosition, SetPositionTo, SetRotation, SetActive, SetField,
+    KeyDown, KeyUp, Axis, Joystick, Pad, Call, SetPosition, SetPositionTo, SetRotation, SetActive, SetField,
     Print, PrintField, PrefSet, PrefDelete, PrefClear, Prefs, Load, Screenshot, Usage, Quit
   };
   Kind kind = Kind::Quit;
@@ -53,7 +54,7 @@ struct ScriptCommand {
   KeyCodeValue key = 0;
   std::string text;                // axis name, pref key, scene name, other object
   float numbers[3] = {0.0f, 0.0f, 0.0f};
-  bool flag = false;               // set active: the value; pref set: true for float
+  bool flag = false;               // set active: the value; pref set: true for float; pad: connect
   std::int32_t intValue = 0;
 };
 
@@ -67,6 +68,9 @@ struct ScriptEnvironment {
   std::function<bool(std::string_view scene)> sceneExists;
   bool rendering = false;  // screenshots need the real renderer (--render)
 };
+
+// Gamepads a script may plug in: as many as anyone plugs into one machine.
+inline constexpr int kScriptPads = 16;
 
 // A script's times end within a day of simulated time, so that a run without --seconds or
 // --frames always ends.

@@ -109,6 +109,9 @@ ScriptExecutor::Outcome ScriptExecutor::Execute(const ScriptCommand& c) {
     case Kind::Axis:
       engine_.input().Queue(InputEvent::Hold(c.text, c.numbers[0]));
       break;
+    case Kind::Pad:
+      engine_.input().Queue(InputEvent::PadConnection(c.intValue, c.flag));
+      break;
     case Kind::Joystick: {
       auto* joystick = object->GetComponent<OnScreenJoystick>();
       if (!joystick) return Fail(c, fmt::format("object '{}' has no OnScreenJoystick", c.object));

@@ -1,7 +1,6 @@
 #include "engine/app/SdlPlatform.h"
 
 #include <cstdlib>
-#include <filesystem>
 
 #ifdef DRONE_SANITIZE_BUILD
 #include <dlfcn.h>
@@ -25,9 +24,6 @@ bool HasDisplay() {
   const char* wayland = std::getenv("WAYLAND_DISPLAY");
   return (x11 && *x11) || (wayland && *wayland);
 }
-
-// Where players may put extra gamepad mappings (SDL's game-controller database format).
-std::filesystem::path MappingsFile() { return UserConfigFile("gamecontrollerdb.txt"); }
 
 }  // namespace
 
@@ -101,7 +97,7 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Open(const WindowOptions& options, std
 }
 
 SdlPlatform::~SdlPlatform() {
-  for (auto& [id, pad] : pads_) SDL_GameControllerClose(static_cast<SDL_GameController*>(pad));
+  pads_.CloseAll();
   if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
   if (window_) SDL_DestroyWindow(window_);
   SDL_Quit();
@@ -198,67 +194,21 @@ int SdlPlatform::FingerId(std::int64_t sdlFinger) {
   return id;
 }
 
-void SdlPlatform::LoadMappings(Engine& engine) {
-  const std::filesystem::path file = MappingsFile();
-  std::error_code ec;
-  if (file.empty() || !std::filesystem::is_regular_file(file, ec)) return;
-  const int added = SDL_GameControllerAddMappingsFromFile(file.string().c_str());
-  if (added < 0) {
-    engine.log().Warning(fmt::format("gamepad mappings in {} could not be read: {}", file.string(), SDL_GetError()));
-  } else {
-    engine.log().Write(fmt::format("gamepad mappings: {} from {}", added, file.string()));
-  }
-}
-
-void SdlPlatform::OpenGamepad(int deviceIndex, Engine& engine) {
-  if (!SDL_IsGameController(deviceIndex)) {
-    const char* name = SDL_JoystickNameForIndex(deviceIndex);
-    engine.log().Write(fmt::format("gamepad '{}' has no mapping; add one to {} or SDL_GAMECONTROLLERCONFIG",
-                                   name ? name : "?", MappingsFile().string()));
-    return;
-  }
-  SDL_GameController* pad = SDL_GameControllerOpen(deviceIndex);
-  if (!pad) return;
-  const std::int32_t id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad));
-  if (pads_.count(id)) {
-    SDL_GameControllerClose(pad);
-    return;
-  }
-  pads_[id] = pad;
-  const char* name = SDL_GameControllerName(pad);
-  engine.log().Write(fmt::format("gamepad connected: {}", name ? name : "unnamed"));
-}
-
-void SdlPlatform::CloseGamepad(std::int32_t instance, Engine& engine) {
-  auto it = pads_.find(instance);
-  if (it == pads_.end()) return;
-  SDL_GameController* pad = static_cast<SDL_GameController*>(it->second);
-  // Buttons held when the pad went away are let go, so nothing stays pressed.
-  for (int b = 0; b < static_cast<int>(PadButton::Count); ++b) {
-    if (KeyCodeValue key = KeyForPadButton(b); key && engine.input().GetKey(key)) {
-      engine.input().Queue(InputEvent::KeyUp(key));
-    }
-  }
-  SDL_GameControllerClose(pad);
-  pads_.erase(it);
-  padAxes_.Remove(instance);
-  engine.log().Write("gamepad disconnected");
-}
-
 bool SdlPlatform::PumpEvents(Engine& engine) {
   if (!mappingsLoaded_) {
     mappingsLoaded_ = true;
-    LoadMappings(engine);
+    pads_.LoadMappings(engine.log());
   }
   SDL_Event event;
   while (SDL_PollEvent(&event)) HandleEvent(event, engine);
-  padAxes_.Publish(engine.input());
+  pads_.Publish(engine.input());
   FollowDrawableSize(engine.renderer());
   return !quit_;
 }
 
 void SdlPlatform::HandleEvent(const SDL_Event& event, Engine& engine) {
   Input& input = engine.input();
+  if (pads_.HandleEvent(event, input, engine.log())) return;
   switch (event.type) {
     case SDL_QUIT:
       quit_ = true;
@@ -314,21 +264,6 @@ void SdlPlatform::HandleEvent(const SDL_Event& event, Engine& engine) {
       }
       break;
     }
-    case SDL_CONTROLLERDEVICEADDED:
-      OpenGamepad(event.cdevice.which, engine);
-      break;
-    case SDL_CONTROLLERDEVICEREMOVED:
-      CloseGamepad(event.cdevice.which, engine);
-      break;
-    case SDL_CONTROLLERBUTTONDOWN:
-    case SDL_CONTROLLERBUTTONUP:
-      if (KeyCodeValue key = KeyForPadButton(event.cbutton.button)) {
-        input.Queue(event.type == SDL_CONTROLLERBUTTONDOWN ? InputEvent::KeyDown(key) : InputEvent::KeyUp(key));
-      }
-      break;
-    case SDL_CONTROLLERAXISMOTION:
-      padAxes_.SetAxis(event.caxis.which, event.caxis.axis, event.caxis.value);
-      break;
     case SDL_WINDOWEVENT:
       switch (event.window.event) {
         case SDL_WINDOWEVENT_FOCUS_GAINED: engine.SetFocus(true); break;

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/app/GamepadInput.h"
+#include "engine/app/SdlGamepads.h"
 #include "engine/app/WindowPlacement.h"
 #include "engine/core/Maths.h"
 
@@ -82,9 +82,6 @@ class SdlPlatform {
  private:
   SdlPlatform() = default;
   void HandleEvent(const SDL_Event& event, Engine& engine);
-  void OpenGamepad(int deviceIndex, Engine& engine);
-  void CloseGamepad(std::int32_t instance, Engine& engine);
-  void LoadMappings(Engine& engine);
   Vec2 ToScreen(float windowX, float windowY) const;
   int FingerId(std::int64_t sdlFinger);
 
@@ -93,8 +90,7 @@ class SdlPlatform {
   WindowMode mode_ = WindowMode::Windowed;
   WindowSize windowedSize_ = kDefaultWindowSize;
   VsyncMode vsync_ = VsyncMode::On;
-  std::map<std::int32_t, void*> pads_;  // SDL_GameController* by joystick instance id
-  GamepadAxes padAxes_;
+  SdlGamepads pads_;
   std::map<std::int64_t, int> fingers_;
   int nextFinger_ = 0;
   bool quit_ = false;

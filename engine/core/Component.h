@@ -70,6 +70,10 @@ class Component : public Object {
   virtual void OnCreate() {}
   virtual void OnEnable() {}
   virtual void OnStart() {}
+  // Once a frame, after input is applied and before the frame's physics steps (even when the
+  // frame has none): for behaviours that turn the frame's input into what the steps use, so
+  // that input acts in the first step after it arrived.
+  virtual void OnBeforePhysics() { hooks_ &= ~kHookBeforePhysics; }
   virtual void OnPhysicsStep() { hooks_ &= ~kHookPhysics; }
   virtual void OnFrame() { hooks_ &= ~kHookFrame; }
   virtual void OnLateFrame() { hooks_ &= ~kHookLate; }
@@ -119,7 +123,7 @@ class Component : public Object {
 
   // Hook bits: cleared when the base implementation runs, so the loop skips the hook afterwards.
   static constexpr std::uint8_t kHookFrame = 1, kHookPhysics = 2, kHookLate = 4, kHookGui = 8,
-                                kHookContacts = 16, kHookFocus = 32;
+                                kHookContacts = 16, kHookFocus = 32, kHookBeforePhysics = 64;
   bool WantsHook(std::uint8_t hook) const { return (hooks_ & hook) != 0; }
 
  private:

@@ -220,6 +220,10 @@ void World::ForEachRunnable(std::uint8_t hook, Fn&& fn) {
   }
 }
 
+void World::RunBeforePhysics() {
+  ForEachRunnable(Component::kHookBeforePhysics, [](Component& c) { c.OnBeforePhysics(); });
+}
+
 void World::RunPhysicsStep() {
   ForEachRunnable(Component::kHookPhysics, [](Component& c) { c.OnPhysicsStep(); });
 }

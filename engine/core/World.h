@@ -61,6 +61,7 @@ class World {
 
   // --- Frame passes -----------------------------------------------------------------------
   void RunPendingStarts();
+  void RunBeforePhysics();
   void RunPhysicsStep();
   void RunFrameUpdate();
   // Scheduled calls, then timed sequences; nothing runs while game time stands still.

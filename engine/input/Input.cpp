@@ -88,6 +88,13 @@ InputEvent InputEvent::Scroll(Vec2 delta) {
   return e;
 }
 
+InputEvent InputEvent::PadConnection(int pad, bool connected) {
+  InputEvent e;
+  e.type = connected ? Type::PadConnected : Type::PadDisconnected;
+  e.pad = pad;
+  return e;
+}
+
 Input::Input() = default;
 
 void Input::Queue(InputEvent event) { queue_.push_back(std::move(event)); }
@@ -97,6 +104,7 @@ void Input::BeginFrame(float unscaledDt) {
   wentUp_.clear();
   guiEvents_.clear();
   focusChanges_.clear();
+  padChanges_.clear();
   scrollDelta_ = Vec2(0.0f);
 
   // Touches that ended last frame are gone; the rest stand still until moved.
@@ -206,6 +214,13 @@ void Input::Apply(const InputEvent& e) {
     case InputEvent::Type::Focus:
       focusChanges_.push_back(e.focused);
       if (!e.focused) ReleaseAll();
+      break;
+    case InputEvent::Type::PadConnected:
+      // The same pad announced twice is one connection.
+      if (pads_.insert(e.pad).second) padChanges_.push_back({e.pad, true});
+      break;
+    case InputEvent::Type::PadDisconnected:
+      if (pads_.erase(e.pad) != 0) padChanges_.push_back({e.pad, false});
       break;
   }
 }

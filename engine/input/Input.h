@@ -28,7 +28,7 @@ struct Touch {
 struct InputEvent {
   enum class Type {
     KeyDown, KeyUp, AxisAnalog, AxisHold, AxisRelease, TouchDown, TouchMove, TouchUp, Focus,
-    MouseMove, Scroll
+    MouseMove, Scroll, PadConnected, PadDisconnected
   };
   Type type = Type::KeyDown;
   KeyCodeValue key = Key::None;
@@ -38,6 +38,7 @@ struct InputEvent {
   int fingerId = 0;
   Vec2 position{0.0f};
   bool focused = true;
+  int pad = 0;  // the device's id, for pad connections
 
   static InputEvent KeyDown(KeyCodeValue key, bool repeat = false);
   static InputEvent KeyUp(KeyCodeValue key);
@@ -53,6 +54,13 @@ struct InputEvent {
   static InputEvent MouseMove(Vec2 position);
   // Wheel or touchpad scrolling, in steps.
   static InputEvent Scroll(Vec2 delta);
+  // A gamepad came or went (hot-plugging); `pad` names it for as long as it stays connected.
+  static InputEvent PadConnection(int pad, bool connected);
+};
+
+struct PadChange {
+  int pad = 0;
+  bool connected = true;
 };
 
 class Input {
@@ -99,6 +107,9 @@ class Input {
   const std::vector<GuiEvent>& guiEvents() const { return guiEvents_; }
   // Focus changes that arrived with this frame's events (true: gained).
   const std::vector<bool>& focusChanges() const { return focusChanges_; }
+  // Gamepads connected now, and the connections and disconnections of this frame in order.
+  int padCount() const { return static_cast<int>(pads_.size()); }
+  const std::vector<PadChange>& padChanges() const { return padChanges_; }
 
  private:
   void Apply(const InputEvent& e);
@@ -112,6 +123,8 @@ class Input {
   bool mousePresent_ = false;
   std::vector<GuiEvent> guiEvents_;
   std::vector<bool> focusChanges_;
+  std::unordered_set<int> pads_;
+  std::vector<PadChange> padChanges_;
 };
 
 }  // namespace engine

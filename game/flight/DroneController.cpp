@@ -181,8 +181,37 @@ void DroneController::ToggleHover() {
   }
 }
 
+void DroneController::OnBeforePhysics() {
+  if (!Dead) ReadControls(false);
+}
+
 void DroneController::OnFrame() {
   if (Dead) return;
+  const Input& in = input();
+  if (in.GetKeyDown(Key::Escape) || in.GetKeyDown(Key::JoystickButton(7))) {
+    if (SceneObject* ui = Find("UI Manager")) {
+      if (auto* manager = ui->GetComponent<UIManager>()) manager->TogglePause();
+    }
+  }
+
+  ReadControls(true);
+
+  if (Rigidbody* body = myRigidbody.get()) {
+    Vec3 v = body->velocity();
+    if (v.y < minVelocityY) {
+      v.y = minVelocityY;
+      body->SetVelocity(v);
+    }
+  }
+
+  if (in.GetKeyDown(KEY_HOVER) || in.GetKeyDown(PAD_HOVER)) ToggleHover();
+  if (in.GetKeyDown(KEY_CAMERA) || in.GetKeyDown(Key::Menu) || in.GetKeyDown(Key::JoystickButton(8)) ||
+      in.GetKeyDown(PAD_CAMERA)) {
+    ToggleCam();
+  }
+}
+
+void DroneController::ReadControls(bool logThrustDown) {
   const Input& in = input();
   // A hidden joystick feeds nothing, whatever value it was left holding.
   const OnScreenJoystick* left = leftJoystick.get();
@@ -191,12 +220,6 @@ void DroneController::OnFrame() {
   if (right && !right->isActiveAndEnabled()) right = nullptr;
   const float leftH = left ? left->Horizontal() : 0.0f, leftV = left ? left->Vertical() : 0.0f;
   const float rightH = right ? right->Horizontal() : 0.0f, rightV = right ? right->Vertical() : 0.0f;
-
-  if (in.GetKeyDown(Key::Escape) || in.GetKeyDown(Key::JoystickButton(7))) {
-    if (SceneObject* ui = Find("UI Manager")) {
-      if (auto* manager = ui->GetComponent<UIManager>()) manager->TogglePause();
-    }
-  }
 
   // Which stick carries the throttle: the other one's vertical travel pitches. Each source is
   // shaped on its own (both stay in [-1, 1]), then summed as the game always has.
@@ -217,7 +240,7 @@ void DroneController::OnFrame() {
     thrusters = true;
     throttleModifier = tThrottle.rate;
   } else if (in.GetKey(KEY_THRUSTDOWN)) {
-    log().Write("here");
+    if (logThrustDown) log().Write("here");
     thrusters = true;
     throttleModifier = -tThrottle.rate;
   } else {
@@ -252,20 +275,6 @@ void DroneController::OnFrame() {
     // from the dead zone out.
     const bool far = acro() || !(r > -0.8f && r < 0.8f);
     rollModifier = far ? tRoll.rate * r : 0.0f;
-  }
-
-  if (Rigidbody* body = myRigidbody.get()) {
-    Vec3 v = body->velocity();
-    if (v.y < minVelocityY) {
-      v.y = minVelocityY;
-      body->SetVelocity(v);
-    }
-  }
-
-  if (in.GetKeyDown(KEY_HOVER) || in.GetKeyDown(PAD_HOVER)) ToggleHover();
-  if (in.GetKeyDown(KEY_CAMERA) || in.GetKeyDown(Key::Menu) || in.GetKeyDown(Key::JoystickButton(8)) ||
-      in.GetKeyDown(PAD_CAMERA)) {
-    ToggleCam();
   }
 }
 

@@ -71,6 +71,11 @@ class DroneController : public engine::Behaviour {
 
   void OnCreate() override;
   void OnStart() override;
+  // The five control values are read from this frame's input before its physics steps, so that
+  // a key or stick acts in the first step after it arrived, and again in the frame update as
+  // the flight's per-frame input handling (the same values, the on-screen sticks as they are
+  // then).
+  void OnBeforePhysics() override;
   void OnFrame() override;
   void OnPhysicsStep() override;  // FlightModel.cpp
 
@@ -82,6 +87,10 @@ class DroneController : public engine::Behaviour {
   void SetCam(int camNo);
   void ToggleCam();
   void ToggleHover();
+
+  // Throttle, pitch, yaw, roll and `thrusters` from the keys, axes and on-screen sticks;
+  // `logThrustDown` writes the thrust-down line (once a frame, from the frame update).
+  void ReadControls(bool logThrustDown);
 
   // The ground distance below the body: the length of a ray straight down, 0 when it hits nothing.
   float GroundDistance() const;

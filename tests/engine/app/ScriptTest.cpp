@@ -48,6 +48,20 @@ TEST(Script, SplitsWordsWithQuotesAndComments) {
   EXPECT_FALSE(SplitScriptLine(R"(at 1 print "open)", words, error));
 }
 
+TEST(Script, PadCommandsPlugInAndPullOutNumberedPads) {
+  std::string error;
+  auto script = Parse("at 2 pad disconnect 15\nat 1 pad connect 0\n", error);
+  ASSERT_TRUE(script) << error;
+  ASSERT_EQ(script->commands.size(), 2u);
+  const auto& c = script->commands;
+  EXPECT_EQ(c[0].kind, ScriptCommand::Kind::Pad);
+  EXPECT_TRUE(c[0].flag);
+  EXPECT_EQ(c[0].intValue, 0);
+  EXPECT_EQ(c[1].kind, ScriptCommand::Kind::Pad);
+  EXPECT_FALSE(c[1].flag);
+  EXPECT_EQ(c[1].intValue, 15);
+}
+
 TEST(Script, ParsesEveryCommandAndSortsByTime) {
   const std::string text = R"(# a full script
 at 2 key down Space
@@ -131,6 +145,11 @@ TEST(Script, RefusesBadLinesNamingFileAndLine) {
       {"at 1 axis Sideways 1", "unknown axis 'Sideways'"},
       {"at 1 axis Vertical lots", "not a number"},
       {"at 1 joystick Stick 1", "usage"},
+      {"at 1 pad unplug 0", "usage"},
+      {"at 1 pad connect", "usage"},
+      {"at 1 pad connect 16", "0 to 15"},
+      {"at 1 pad disconnect -1", "0 to 15"},
+      {"at 1 pad connect first", "0 to 15"},
       {"at 1 call Drone Nothing.Go", "unknown type 'Nothing'"},
       {"at 1 call Drone ScriptTestTarget.Fly", "no operation 'Fly'"},
       {"at 1 call Drone ScriptTestTarget.Jump 1", "takes 2 argument(s), got 1"},
