@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -41,7 +42,7 @@ std::unique_ptr<Engine> MakeEngine(const char* scene) {
   EngineOptions options;
   options.headless = true;
   options.project = *ReadProjectSettings(std::filesystem::path(DRONE_CONTENT_DIR) / "project.toml", errors);
-  options.contentRoots = {DRONE_TERRAIN_FIXTURES_DIR, DRONE_CONTENT_DIR};
+  options.contentRoots = {DRONE_BENCH_CONTENT_DIR, DRONE_TERRAIN_FIXTURES_DIR, DRONE_CONTENT_DIR};
   options.prefsFile = std::filesystem::temp_directory_path() / "drone-terrain-bench-prefs.toml";
   options.seed = 1;
   options.logSink = [](std::string_view) {};
@@ -178,6 +179,43 @@ void BM_RingCrossing7x7(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_RingCrossing7x7)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// A flight across the Hills' ring at 200 units a second (the fastest drone's top speed), one
+// 128-unit tile about every 38 frames, each iteration a tile's length. "worstWork_us" is the
+// slowest frame less the flight's median frame: the most terrain work any one frame did;
+// "medianFrame_us" that median. Argument: 0, the level's own tile (about 12 trees); 1, trees five
+// times as dense (about 60).
+void BM_HillsCrossing(benchmark::State& state) {
+  auto engine = MakeEngine("HillsCrossing");
+  game::TerrainGenerator& streamer = Streamer(*engine);
+  if (state.range(0) == 1) streamer.terrainPlane = TemplateRef{"BenchTerrain/DenseHillsTile"};
+  SceneObject* target = engine->world().Find("Target");
+  for (int i = 0; i < 30; ++i) engine->RunFrame(kFrame);
+  constexpr float kSpeed = 200.0f;
+  const int framesPerTile = static_cast<int>(std::ceil(streamer.TileSpacing() / (kSpeed * static_cast<float>(kFrame))));
+  std::vector<double> frames;
+  float x = 0.0f;
+  int crossings = 0;
+  for (auto _ : state) {
+    for (int frame = 0; frame < framesPerTile; ++frame) {
+      x += kSpeed * static_cast<float>(kFrame);
+      target->transform().SetPosition(Vec3(x, 0.0f, 0.0f));
+      const auto begin = Clock::now();
+      engine->RunFrame(kFrame);
+      frames.push_back(Microseconds(Clock::now() - begin));
+    }
+    ++crossings;
+  }
+  std::vector<double> sorted = frames;
+  std::sort(sorted.begin(), sorted.end());
+  const double median = sorted.empty() ? 0.0 : sorted[sorted.size() / 2];
+  const double worst = sorted.empty() ? 0.0 : sorted.back();
+  state.counters["worstWork_us"] = worst - median;
+  state.counters["medianFrame_us"] = median;
+  state.counters["p99Frame_us"] = sorted.empty() ? 0.0 : sorted[sorted.size() * 99 / 100];
+  state.counters["tiles"] = crossings;
+}
+BENCHMARK(BM_HillsCrossing)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // The first two frames of a ring of (2 * buffer + 1)^2 tiles: the streamer makes them, then they
 // build themselves.
