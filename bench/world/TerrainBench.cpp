@@ -13,6 +13,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -52,6 +55,14 @@ std::unique_ptr<Engine> MakeEngine(const char* scene) {
 }
 
 double Microseconds(Clock::duration d) { return std::chrono::duration<double, std::micro>(d).count(); }
+
+// The time this thread has run: on a shared, loaded machine a frame's wall time also holds the
+// moments the thread was not running at all, which would pass for hitches.
+double ThreadMicroseconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
+}
 
 game::TerrainGenerator& Streamer(Engine& engine) {
   return *engine.world().Find("Terrain Manager")->GetComponent<game::TerrainGenerator>();
@@ -184,7 +195,7 @@ BENCHMARK(BM_RingCrossing7x7)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 // 128-unit tile about every 38 frames, each iteration a tile's length. "worstWork_us" is the
 // slowest frame less the flight's median frame: the most terrain work any one frame did;
 // "medianFrame_us" that median. Argument: 0, the level's own tile (about 12 trees); 1, trees five
-// times as dense (about 60).
+// times as dense (about 60). Frames are timed by the thread's own CPU time.
 void BM_HillsCrossing(benchmark::State& state) {
   auto engine = MakeEngine("HillsCrossing");
   game::TerrainGenerator& streamer = Streamer(*engine);
@@ -200,11 +211,18 @@ void BM_HillsCrossing(benchmark::State& state) {
     for (int frame = 0; frame < framesPerTile; ++frame) {
       x += kSpeed * static_cast<float>(kFrame);
       target->transform().SetPosition(Vec3(x, 0.0f, 0.0f));
-      const auto begin = Clock::now();
+      const double begin = ThreadMicroseconds();
       engine->RunFrame(kFrame);
-      frames.push_back(Microseconds(Clock::now() - begin));
+      frames.push_back(ThreadMicroseconds() - begin);
     }
     ++crossings;
+  }
+  if (std::getenv("CROSSING_DUMP")) {
+    std::vector<std::size_t> order(frames.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return frames[a] > frames[b]; });
+    for (std::size_t i = 0; i < std::min<std::size_t>(12, order.size()); ++i)
+      std::fprintf(stderr, "frame %zu (%zu in tile) %.0f us\n", order[i], order[i] % framesPerTile, frames[order[i]]);
   }
   std::vector<double> sorted = frames;
   std::sort(sorted.begin(), sorted.end());

@@ -1,13 +1,14 @@
 #pragma once
 // The streamer's share of terrain work per frame. Tiles made by a ring shift are far from the
 // player, so their start (biome and the choice of objects), their surfaces and the trees or
-// buildings on them are finished over the following frames instead of all in one: a fixed number
-// of work units a frame (a count, not a clock, so a seeded run is the same on any machine).
+// buildings on them are finished over the following frames instead of all in one, and the
+// objects of tiles that left the ring are destroyed a few at a time: a fixed number of work
+// units a frame (a count, not a clock, so a seeded run is the same on any machine).
 //
-// The order is the one an immediate build has: the tiles of one shift start together, in the
-// order they were made, before any of their objects is made, and objects are made tile by tile
-// in the order chosen. A shift's starts wait until the objects made before them have started, so
-// the shared random source is drawn in the same order too.
+// The order is the one an immediate build has: the tiles of one shift start, in the order they
+// were made, before any of their objects is made, and objects are made tile by tile in the order
+// chosen. A shift's starts wait until the objects made before them have started, so the shared
+// random source is drawn in the same order too.
 
 #include <cstddef>
 #include <deque>
@@ -15,26 +16,35 @@
 
 #include "engine/core/Object.h"
 
+namespace engine {
+class SceneObject;
+}
+
 namespace game {
 
 class TerrainChunk;
 
 class TerrainBuildQueue {
  public:
-  // What one frame may do: a tile's start costs 1 unit, its surface kSurfaceCost, one placed
-  // object 1.
-  static constexpr int kUnitsPerFrame = 48;
-  static constexpr int kSurfaceCost = 8;
+  // What one frame may do: a tile's start (its corner heights and choices) costs kStartCost
+  // units, its surface kSurfaceCost, one placed object 1; and kRetiredPerFrame old objects go.
+  static constexpr int kUnitsPerFrame = 40;
+  static constexpr int kStartCost = 5;
+  static constexpr int kSurfaceCost = 5;
+  static constexpr int kRetiredPerFrame = 24;
 
-  // A tile whose start waits.
+  // A tile whose start waits. Tiles added between two runs are one shift.
   void Add(TerrainChunk& chunk);
+  // The objects `tile` placed leave it, to be destroyed over the next frames; the tile itself
+  // can then go at once.
+  void Retire(engine::SceneObject& tile);
   // One frame's share.
-  void Step() { Run(kUnitsPerFrame); }
+  void Step() { Run(kUnitsPerFrame, kRetiredPerFrame); }
   // Everything still waiting, now.
-  void Flush() { Run(-1); }
-  // Drops everything: the tiles are going.
-  void Clear() { entries_.clear(); }
-  bool empty() const { return entries_.empty(); }
+  void Flush() { Run(-1, -1); }
+  // Drops everything waiting (the tiles are going); retired objects go now.
+  void Clear();
+  bool empty() const { return entries_.empty() && retired_.empty(); }
   // Whether a waiting tile is one `near` says cannot wait.
   bool Any(const std::function<bool(const TerrainChunk&)>& near) const;
 
@@ -43,11 +53,17 @@ class TerrainBuildQueue {
   struct Entry {
     engine::Ref<TerrainChunk> chunk;
     Stage stage = Stage::Start;
+    int shift = 0;
   };
-  // A negative budget has no limit.
-  void Run(int budget);
+  // Negative budgets have no limit.
+  void Run(int budget, int retiring);
+  // Whether a tile of shift `shift` still waits for its start.
+  bool StartsPending(int shift) const;
 
   std::deque<Entry> entries_;
+  std::deque<engine::Ref<engine::SceneObject>> retired_;
+  int shift_ = 0;
+  bool ranSinceAdd_ = true;
 };
 
 }  // namespace game

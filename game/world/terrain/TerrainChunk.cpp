@@ -117,6 +117,11 @@ struct TerrainChunk::Prefetched {
 void TerrainChunk::OnCreate() {
   TerrainGenerator* streamer = StreamerOf(*this);
   if (!streamer || streamer->ScaleFactor == 0) return;
+  if (streamer->MakingStreamedTiles()) {
+    // The heights are worked out with the rest of the tile, in the streamer's queue.
+    streamed = true;
+    return;
+  }
   auto ahead = std::make_shared<Prefetched>();
   ahead->noise = streamer->SharedNoise();
   const Vec3 p = transform().position();

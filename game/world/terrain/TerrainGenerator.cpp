@@ -161,24 +161,25 @@ void TerrainGenerator::Cull(int changeX, int changeZ) {
   if (planeCount <= 0 || terrainTiles.size() != static_cast<std::size_t>(planeCount * planeCount)) return;
   if ((changeX == 0) == (changeZ == 0)) return;
   std::vector<Tile> created(static_cast<std::size_t>(planeCount));
-  // The tiles that fall behind go first; whatever of theirs still waited is dropped.
+  // The new row lies `buffer` tiles from the new centre: far enough to be finished later.
+  const bool deferred = spreadBuilds && buffer >= kDeferredRing;
+  // The tiles that fall behind go first; whatever of theirs still waited is dropped, and in a
+  // large ring their objects go over the next frames rather than all in this one.
   const int e = changeX != 0 ? buffer - buffer * changeX : buffer - buffer * changeZ;
   for (int i = 0; i < planeCount; ++i) {
     Tile& old = changeX != 0 ? TileAt(e, i) : TileAt(i, e);
-    if (SceneObject* o = old.tileObject.get()) Destroy(o);
+    if (SceneObject* o = old.tileObject.get()) {
+      if (deferred) builds_.Retire(*o);
+      Destroy(o);
+    }
     old = Tile{};
   }
-  // The new row lies `buffer` tiles from the new centre.
-  const bool deferred = spreadBuilds && buffer >= kDeferredRing;
+  makingStreamed_ = deferred;
   for (int i = 0; i < planeCount; ++i) {
-    Tile& tile = created[static_cast<std::size_t>(i)];
-    tile = changeX != 0 ? GenerateTile(tileX + changeX * (buffer + 1), tileZ + i - buffer)
-                        : GenerateTile(tileX + i - buffer, tileZ + changeZ * (buffer + 1));
-    if (!deferred) continue;
-    if (SceneObject* o = tile.tileObject.get()) {
-      if (auto* chunk = o->GetComponent<TerrainChunk>()) chunk->streamed = true;
-    }
+    created[static_cast<std::size_t>(i)] = changeX != 0 ? GenerateTile(tileX + changeX * (buffer + 1), tileZ + i - buffer)
+                                                        : GenerateTile(tileX + i - buffer, tileZ + changeZ * (buffer + 1));
   }
+  makingStreamed_ = false;
 
   // Everything is placed relative to the new centre; the emptied cells are the ones the new
   // tiles fill.

@@ -68,6 +68,9 @@ class TerrainGenerator : public engine::Behaviour {
   // the next frames, and all at once before the ring shifts again.
   void QueueBuild(TerrainChunk& chunk) { builds_.Add(chunk); }
   bool BuildsPending() const { return !builds_.empty(); }
+  // Whether the tile being made now is one of a shift's, to be finished later: its chunk then
+  // leaves all its work to the queue.
+  bool MakingStreamedTiles() const { return makingStreamed_; }
 
  private:
   // A shift's new row lies `buffer` tiles from the centre: only rings this large or larger leave
@@ -77,6 +80,7 @@ class TerrainGenerator : public engine::Behaviour {
   static constexpr float kFinishWithinTiles = 1.5f;
 
   TerrainBuildQueue builds_;
+  bool makingStreamed_ = false;
   std::shared_ptr<const ChunkNoise> noise_;
   int noiseSeed_ = 0;
 };
