@@ -13,8 +13,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <memory>
@@ -193,8 +191,9 @@ BENCHMARK(BM_RingCrossing7x7)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // A flight across the Hills' ring at 200 units a second (the fastest drone's top speed), one
 // 128-unit tile about every 38 frames, each iteration a tile's length. "worstWork_us" is the
-// slowest frame less the flight's median frame: the most terrain work any one frame did;
-// "medianFrame_us" that median. Argument: 0, the level's own tile (about 12 trees); 1, trees five
+// slowest frame of the flight less "quietFrame_us", the median frame of the same ring hovering
+// with nothing to build: the most terrain work any one frame did ("p99Work_us" likewise for
+// the 99th percentile frame). Argument: 0, the level's own tile (about 12 trees); 1, trees five
 // times as dense (about 60). Frames are timed by the thread's own CPU time.
 void BM_HillsCrossing(benchmark::State& state) {
   auto engine = MakeEngine("HillsCrossing");
@@ -202,6 +201,16 @@ void BM_HillsCrossing(benchmark::State& state) {
   if (state.range(0) == 1) streamer.terrainPlane = TemplateRef{"BenchTerrain/DenseHillsTile"};
   SceneObject* target = engine->world().Find("Target");
   for (int i = 0; i < 30; ++i) engine->RunFrame(kFrame);
+  // A quiet frame of the same ring, hovering with nothing to build: the cost the terrain's work
+  // comes on top of.
+  std::vector<double> quiet;
+  for (int i = 0; i < 60; ++i) {
+    const double begin = ThreadMicroseconds();
+    engine->RunFrame(kFrame);
+    quiet.push_back(ThreadMicroseconds() - begin);
+  }
+  std::sort(quiet.begin(), quiet.end());
+  const double quietFrame = quiet[quiet.size() / 2];
   constexpr float kSpeed = 200.0f;
   const int framesPerTile = static_cast<int>(std::ceil(streamer.TileSpacing() / (kSpeed * static_cast<float>(kFrame))));
   std::vector<double> frames;
@@ -217,18 +226,13 @@ void BM_HillsCrossing(benchmark::State& state) {
     }
     ++crossings;
   }
-  if (std::getenv("CROSSING_DUMP")) {
-    std::vector<std::size_t> order(frames.size());
-    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return frames[a] > frames[b]; });
-    for (std::size_t i = 0; i < std::min<std::size_t>(12, order.size()); ++i)
-      std::fprintf(stderr, "frame %zu (%zu in tile) %.0f us\n", order[i], order[i] % framesPerTile, frames[order[i]]);
-  }
   std::vector<double> sorted = frames;
   std::sort(sorted.begin(), sorted.end());
   const double median = sorted.empty() ? 0.0 : sorted[sorted.size() / 2];
   const double worst = sorted.empty() ? 0.0 : sorted.back();
-  state.counters["worstWork_us"] = worst - median;
+  state.counters["worstWork_us"] = worst - quietFrame;
+  state.counters["p99Work_us"] = (sorted.empty() ? 0.0 : sorted[sorted.size() * 99 / 100]) - quietFrame;
+  state.counters["quietFrame_us"] = quietFrame;
   state.counters["medianFrame_us"] = median;
   state.counters["p99Frame_us"] = sorted.empty() ? 0.0 : sorted[sorted.size() * 99 / 100];
   state.counters["tiles"] = crossings;

@@ -1,5 +1,6 @@
 #include "game/world/terrain/TerrainBuildQueue.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/core/SceneObject.h"
@@ -23,13 +24,33 @@ void TerrainBuildQueue::Add(TerrainChunk& chunk) {
   entries_.push_back(Entry{engine::Ref<TerrainChunk>(&chunk), Stage::Start, shift_});
 }
 
-void TerrainBuildQueue::Retire(engine::SceneObject& tile) {
-  const std::vector<engine::SceneObject*> children = tile.children();
-  for (engine::SceneObject* child : children) {
-    if (child->destroyPending()) continue;
-    child->SetParent(nullptr);
-    retired_.emplace_back(child);
+void TerrainBuildQueue::Step() {
+  Run(std::max(kUnitsPerFrame, Backlog() / kCatchUpFrames), std::max(kRetiredPerFrame, retiredObjects_ / kCatchUpFrames));
+}
+
+int TerrainBuildQueue::Backlog() const {
+  int units = 0;
+  for (const Entry& entry : entries_) {
+    if (Gone(entry.chunk)) continue;
+    if (entry.stage == Stage::Start) units += kStartCost;
+    if (entry.stage != Stage::Placing) units += kSurfaceCost;
+    units += entry.chunk->PendingPlacements();
   }
+  return units;
+}
+
+void TerrainBuildQueue::Retire(engine::SceneObject& tile) {
+  // A tile leaving with work still waiting (shifts faster than the queue, a whole ring's
+  // worth): everything is finished first, as an immediate build would have done, so that the
+  // objects' own starts draw on the shared random source in the same order.
+  const bool waiting = std::any_of(entries_.begin(), entries_.end(), [&](const Entry& entry) {
+    return !Gone(entry.chunk) && &entry.chunk->object() == &tile;
+  });
+  if (waiting) Run(-1, 0);
+  tile.SetParent(nullptr);
+  tile.SetName("Retired " + tile.name());
+  retiredObjects_ += static_cast<int>(tile.children().size());
+  retired_.emplace_back(&tile);
 }
 
 void TerrainBuildQueue::Clear() {
@@ -55,10 +76,28 @@ bool TerrainBuildQueue::StartsPending(int shift) const {
 void TerrainBuildQueue::Run(int budget, int retiring) {
   ranSinceAdd_ = true;
   while (!retired_.empty() && retiring != 0) {
-    if (engine::SceneObject* old = retired_.front().get()) old->world().Destroy(old);
+    engine::SceneObject* tile = retired_.front().get();
+    if (!tile || tile->destroyPending()) {
+      retired_.pop_front();
+      continue;
+    }
+    // Its objects first, a share at a time; the tile once they all are going.
+    bool emptied = true;
+    for (engine::SceneObject* child : tile->children()) {
+      if (child->destroyPending()) continue;
+      if (retiring == 0) {
+        emptied = false;
+        break;
+      }
+      tile->world().Destroy(child);
+      if (retiring > 0) --retiring;
+      retiredObjects_ = std::max(0, retiredObjects_ - 1);
+    }
+    if (!emptied) break;
+    tile->world().Destroy(tile);
     retired_.pop_front();
-    if (retiring > 0) --retiring;
   }
+  if (retired_.empty()) retiredObjects_ = 0;
 
   const bool limited = budget >= 0;
   // Objects made in this run start only in the next frame: starts drawn after them would come
@@ -84,11 +123,20 @@ void TerrainBuildQueue::Run(int budget, int retiring) {
       }
       continue;
     }
-    if (front.stage == Stage::Surface) {
+    // Then the shift's surfaces, all before its objects: the ground comes first.
+    Entry* surface = nullptr;
+    for (Entry& entry : entries_) {
+      if (entry.shift != shift) break;
+      if (entry.stage == Stage::Surface && !Gone(entry.chunk)) {
+        surface = &entry;
+        break;
+      }
+    }
+    if (surface) {
       if (limited && budget < kSurfaceCost) return;
-      front.chunk->BuildSurface();
+      surface->chunk->BuildSurface();
       if (limited) budget -= kSurfaceCost;
-      front.stage = Stage::Placing;
+      surface->stage = Stage::Placing;
       continue;
     }
     const int placed = front.chunk->PlacePending(limited ? budget : -1);

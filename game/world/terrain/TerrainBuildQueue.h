@@ -7,7 +7,7 @@
 //
 // The order is the one an immediate build has: the tiles of one shift start, in the order they
 // were made, before any of their objects is made, and objects are made tile by tile in the order
-// chosen. A shift's starts wait until the objects made before them have started, so the shared
+// chosen. A shift's surfaces are all built before its objects, so its ground is there first. A shift's starts wait until the objects made before them have started, so the shared
 // random source is drawn in the same order too.
 
 #include <cstddef>
@@ -28,18 +28,22 @@ class TerrainBuildQueue {
  public:
   // What one frame may do: a tile's start (its corner heights and choices) costs kStartCost
   // units, its surface kSurfaceCost, one placed object 1; and kRetiredPerFrame old objects go.
-  static constexpr int kUnitsPerFrame = 40;
+  // A backlog larger than kCatchUpFrames frames of that raises the share to a kCatchUpFrames-th
+  // of it, so that however fast the ring shifts the queue keeps up.
+  static constexpr int kUnitsPerFrame = 10;
   static constexpr int kStartCost = 5;
   static constexpr int kSurfaceCost = 5;
-  static constexpr int kRetiredPerFrame = 24;
+  static constexpr int kRetiredPerFrame = 6;
+  static constexpr int kCatchUpFrames = 24;
 
   // A tile whose start waits. Tiles added between two runs are one shift.
   void Add(TerrainChunk& chunk);
-  // The objects `tile` placed leave it, to be destroyed over the next frames; the tile itself
-  // can then go at once.
+  // A tile that left the ring: it leaves the streamer (renamed, so it is no longer taken for a
+  // tile of the ring) and is destroyed over the next frames, its objects a share at a time and
+  // then the tile. Moving the tile alone leaves its objects' places untouched.
   void Retire(engine::SceneObject& tile);
   // One frame's share.
-  void Step() { Run(kUnitsPerFrame, kRetiredPerFrame); }
+  void Step();
   // Everything still waiting, now.
   void Flush() { Run(-1, -1); }
   // Drops everything waiting (the tiles are going); retired objects go now.
@@ -57,11 +61,14 @@ class TerrainBuildQueue {
   };
   // Negative budgets have no limit.
   void Run(int budget, int retiring);
+  // The units of work waiting.
+  int Backlog() const;
   // Whether a tile of shift `shift` still waits for its start.
   bool StartsPending(int shift) const;
 
   std::deque<Entry> entries_;
-  std::deque<engine::Ref<engine::SceneObject>> retired_;
+  std::deque<engine::Ref<engine::SceneObject>> retired_;  // tiles
+  int retiredObjects_ = 0;  // placed on them, about
   int shift_ = 0;
   bool ranSinceAdd_ = true;
 };

@@ -77,6 +77,7 @@ class TerrainChunk : public engine::Behaviour {
   void BuildSurface();
   int PlacePending(int most);
   bool HasPendingPlacements() const { return nextPlacement_ < planned_.size(); }
+  int PendingPlacements() const { return static_cast<int>(planned_.size() - nextPlacement_); }
 
   float GetNoiseVal(float x, float z) const;
   float GetChunkAmplitude(float x, float z) const;

@@ -169,8 +169,11 @@ void TerrainGenerator::Cull(int changeX, int changeZ) {
   for (int i = 0; i < planeCount; ++i) {
     Tile& old = changeX != 0 ? TileAt(e, i) : TileAt(i, e);
     if (SceneObject* o = old.tileObject.get()) {
-      if (deferred) builds_.Retire(*o);
-      Destroy(o);
+      if (deferred) {
+        builds_.Retire(*o);
+      } else {
+        Destroy(o);
+      }
     }
     old = Tile{};
   }
