@@ -277,8 +277,7 @@ void TerrainChunk::PlanPlacements() {
   // cell at once.
   const Vec3 p = transform().position();
   const auto gateSeed = static_cast<std::uint32_t>(TruncToInt(Magnitude(p) + p.x + p.z));
-  gateOpen_ = LightRandom(gateSeed).Next(0, 16) != 0;
-  if (!gateOpen_) return;
+  if (LightRandom(gateSeed).Next(0, 16) == 0) return;
   const TileCorners& c = corners_;
   for (int z = 0; z < c.rows; ++z) {
     for (int x = 0; x < c.columns; ++x) {
@@ -404,7 +403,8 @@ void TerrainChunk::Place(const Placement& placement) {
   SceneObject* made = scenes().Spawn(placement.path, position, Euler(0.0f, placement.yaw, 0.0f), &object());
   if (!made) return;
   // The object stands on the cell's near corner, whose height the tile already knows: an
-  // upright object that settles onto this tile's layer is put there now, with no ray cast.
+  // upright object that settles onto this tile's layer is told it, and settles without a ray
+  // cast.
   KeepOnTopOfTerrain* settle = made->GetComponent<KeepOnTopOfTerrain>();
   const int layer = object().layer();
   if (settle && !settle->AlignWithNormal && layer >= 0 && layer < 32 && (settle->mask & (1u << layer)) != 0) {

@@ -113,7 +113,6 @@ class TerrainChunk : public engine::Behaviour {
   std::shared_ptr<Prefetched> prefetched_;
   TileCorners corners_;
   bool cornersReady_ = false;
-  bool gateOpen_ = false;
   std::vector<Placement> planned_;
   std::size_t nextPlacement_ = 0;
 };
