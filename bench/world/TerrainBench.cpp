@@ -12,6 +12,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -41,7 +43,7 @@ std::unique_ptr<Engine> MakeEngine(const char* scene) {
   EngineOptions options;
   options.headless = true;
   options.project = *ReadProjectSettings(std::filesystem::path(DRONE_CONTENT_DIR) / "project.toml", errors);
-  options.contentRoots = {DRONE_TERRAIN_FIXTURES_DIR, DRONE_CONTENT_DIR};
+  options.contentRoots = {DRONE_BENCH_CONTENT_DIR, DRONE_TERRAIN_FIXTURES_DIR, DRONE_CONTENT_DIR};
   options.prefsFile = std::filesystem::temp_directory_path() / "drone-terrain-bench-prefs.toml";
   options.seed = 1;
   options.logSink = [](std::string_view) {};
@@ -51,6 +53,14 @@ std::unique_ptr<Engine> MakeEngine(const char* scene) {
 }
 
 double Microseconds(Clock::duration d) { return std::chrono::duration<double, std::micro>(d).count(); }
+
+// The time this thread has run: on a shared, loaded machine a frame's wall time also holds the
+// moments the thread was not running at all, which would pass for hitches.
+double ThreadMicroseconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
+}
 
 game::TerrainGenerator& Streamer(Engine& engine) {
   return *engine.world().Find("Terrain Manager")->GetComponent<game::TerrainGenerator>();
@@ -178,6 +188,56 @@ void BM_RingCrossing7x7(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_RingCrossing7x7)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// A flight across the Hills' ring at 200 units a second (the fastest drone's top speed), one
+// 128-unit tile about every 38 frames, each iteration a tile's length. "worstWork_us" is the
+// slowest frame of the flight less "quietFrame_us", the median frame of the same ring hovering
+// with nothing to build: the most terrain work any one frame did ("p99Work_us" likewise for
+// the 99th percentile frame). Argument: 0, the level's own tile (about 12 trees); 1, trees five
+// times as dense (about 60). Frames are timed by the thread's own CPU time.
+void BM_HillsCrossing(benchmark::State& state) {
+  auto engine = MakeEngine("HillsCrossing");
+  game::TerrainGenerator& streamer = Streamer(*engine);
+  if (state.range(0) == 1) streamer.terrainPlane = TemplateRef{"BenchTerrain/DenseHillsTile"};
+  SceneObject* target = engine->world().Find("Target");
+  for (int i = 0; i < 30; ++i) engine->RunFrame(kFrame);
+  // A quiet frame of the same ring, hovering with nothing to build: the cost the terrain's work
+  // comes on top of.
+  std::vector<double> quiet;
+  for (int i = 0; i < 60; ++i) {
+    const double begin = ThreadMicroseconds();
+    engine->RunFrame(kFrame);
+    quiet.push_back(ThreadMicroseconds() - begin);
+  }
+  std::sort(quiet.begin(), quiet.end());
+  const double quietFrame = quiet[quiet.size() / 2];
+  constexpr float kSpeed = 200.0f;
+  const int framesPerTile = static_cast<int>(std::ceil(streamer.TileSpacing() / (kSpeed * static_cast<float>(kFrame))));
+  std::vector<double> frames;
+  float x = 0.0f;
+  int crossings = 0;
+  for (auto _ : state) {
+    for (int frame = 0; frame < framesPerTile; ++frame) {
+      x += kSpeed * static_cast<float>(kFrame);
+      target->transform().SetPosition(Vec3(x, 0.0f, 0.0f));
+      const double begin = ThreadMicroseconds();
+      engine->RunFrame(kFrame);
+      frames.push_back(ThreadMicroseconds() - begin);
+    }
+    ++crossings;
+  }
+  std::vector<double> sorted = frames;
+  std::sort(sorted.begin(), sorted.end());
+  const double median = sorted.empty() ? 0.0 : sorted[sorted.size() / 2];
+  const double worst = sorted.empty() ? 0.0 : sorted.back();
+  state.counters["worstWork_us"] = worst - quietFrame;
+  state.counters["p99Work_us"] = (sorted.empty() ? 0.0 : sorted[sorted.size() * 99 / 100]) - quietFrame;
+  state.counters["quietFrame_us"] = quietFrame;
+  state.counters["medianFrame_us"] = median;
+  state.counters["p99Frame_us"] = sorted.empty() ? 0.0 : sorted[sorted.size() * 99 / 100];
+  state.counters["tiles"] = crossings;
+}
+BENCHMARK(BM_HillsCrossing)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // The first two frames of a ring of (2 * buffer + 1)^2 tiles: the streamer makes them, then they
 // build themselves.

@@ -19,9 +19,33 @@ REGISTER_BEHAVIOUR(KeepOnTopOfTerrain)
     .Field("first", &KeepOnTopOfTerrain::first)
     .Operation("Check", &KeepOnTopOfTerrain::Check);
 
-void KeepOnTopOfTerrain::OnStart() { ScheduleRepeating("Check", kFirstCheckDelay, CheckInterval); }
+void KeepOnTopOfTerrain::OnStart() {
+  // Ground that is known does not move: one check, at the usual time, settles the object.
+  if (groundKnown_) {
+    ScheduleCall("Check", kFirstCheckDelay);
+    return;
+  }
+  ScheduleRepeating("Check", kFirstCheckDelay, CheckInterval);
+}
+
+void KeepOnTopOfTerrain::SettleAt(float groundY) {
+  groundKnown_ = true;
+  knownGround_ = groundY;
+  if (started()) PlaceOnKnownGround();
+}
+
+void KeepOnTopOfTerrain::PlaceOnKnownGround() {
+  Transform& t = transform();
+  const Vec3 p = t.position();
+  t.SetPosition(Vec3(p.x, knownGround_ + radius, p.z));
+  first = false;
+}
 
 void KeepOnTopOfTerrain::Check() {
+  if (groundKnown_) {
+    PlaceOnKnownGround();
+    return;
+  }
   const PhysicsSystem* physics = services().physics;
   if (!physics) return;
   Transform& t = transform();

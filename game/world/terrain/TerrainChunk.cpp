@@ -13,10 +13,10 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/SceneManager.h"
 #include "game/world/noise/ChunkNoise.h"
+#include "game/world/ambient/KeepOnTopOfTerrain.h"
 #include "game/world/terrain/Geometry.h"
 #include "game/world/terrain/SpritesheetManager.h"
 #include "game/world/terrain/TerrainGenerator.h"
-#include "game/world/terrain/TileHeights.h"
 
 namespace game {
 
@@ -117,6 +117,11 @@ struct TerrainChunk::Prefetched {
 void TerrainChunk::OnCreate() {
   TerrainGenerator* streamer = StreamerOf(*this);
   if (!streamer || streamer->ScaleFactor == 0) return;
+  if (streamer->MakingStreamedTiles()) {
+    // The heights are worked out with the rest of the tile, in the streamer's queue.
+    streamed = true;
+    return;
+  }
   auto ahead = std::make_shared<Prefetched>();
   ahead->noise = streamer->SharedNoise();
   const Vec3 p = transform().position();
@@ -140,11 +145,26 @@ void TerrainChunk::OnStart() {
   if (!initialised) Init();
   TerrainGenerator* streamer = StreamerOf(*this);
   if (!initialised || !streamer) return;
-  seed = streamer->Seed;
-  noise = streamer->SharedNoise();
+  if (streamed) {
+    streamer->QueueBuild(*this);
+    return;
+  }
+  ChooseBiome(*streamer);
+  Draw();
+}
+
+void TerrainChunk::StartStreamed() {
+  TerrainGenerator* streamer = StreamerOf(*this);
+  if (!initialised || !streamer) return;
+  ChooseBiome(*streamer);
+  PlanPlacements();
+}
+
+void TerrainChunk::ChooseBiome(TerrainGenerator& streamer) {
+  seed = streamer.Seed;
+  noise = streamer.SharedNoise();
   // A town one time in six: a third of the time a coin decides.
   biome = random().Range(0, 3) != 0 ? Biome::Trees : static_cast<Biome>(random().Range(0, 2));
-  Draw();
 }
 
 void TerrainChunk::Init() {
@@ -224,24 +244,58 @@ float TerrainChunk::AppendQuad(int x, int z, float h00, float h10, float h01, fl
   return q;
 }
 
-void TerrainChunk::Draw() {
-  if (!initialised) Init();
-  if (!mesh || !noise) return;
-  mesh->Clear();
+void TerrainChunk::PrepareCorners() {
   const int columns = Columns(), rows = Rows();
   const Vec3 p = transform().position();
   const float scale = static_cast<float>(scaleFactor);
-
   // Every distinct corner once; each quad then reads its own four.
   const float baseX = p.x / scale, baseZ = p.z / scale;
-  TileCorners corners;
   const std::shared_ptr<Prefetched> ahead = std::move(prefetched_);
   if (ahead && ahead->noise == noise && ahead->baseX == baseX && ahead->baseZ == baseZ && ahead->width == Width &&
       ahead->height == Height) {
-    corners = std::move(ahead->corners);
+    corners_ = std::move(ahead->corners);
   } else {
-    ComputeTileCorners(*noise, baseX, baseZ, Width, Height, columns, rows, corners);
+    ComputeTileCorners(*noise, baseX, baseZ, Width, Height, columns, rows, corners_);
   }
+  cornersReady_ = true;
+}
+
+void TerrainChunk::Draw() {
+  PlanPlacements();
+  BuildSurface();
+  PlacePending(-1);
+}
+
+void TerrainChunk::PlanPlacements() {
+  if (!initialised) Init();
+  if (!mesh || !noise) return;
+  PrepareCorners();
+  // Made by an earlier run are kept: a second Draw adds a second set, as it always has.
+  planned_.erase(planned_.begin(), planned_.begin() + static_cast<std::ptrdiff_t>(nextPlacement_));
+  nextPlacement_ = 0;
+  // The placement gate depends on the tile alone: its generator's first draw decides for every
+  // cell at once.
+  const Vec3 p = transform().position();
+  const auto gateSeed = static_cast<std::uint32_t>(TruncToInt(Magnitude(p) + p.x + p.z));
+  if (LightRandom(gateSeed).Next(0, 16) == 0) return;
+  const TileCorners& c = corners_;
+  for (int z = 0; z < c.rows; ++z) {
+    for (int x = 0; x < c.columns; ++x) {
+      // The quad's own height, worked out exactly as AppendQuad does.
+      const float q = (c.H00(x, z) + c.H10(x, z) + c.H01(x, z) + c.H11(x, z)) * 0.25f * 100.0f;
+      PlanCell(x, z, q);
+    }
+  }
+}
+
+void TerrainChunk::BuildSurface() {
+  if (!mesh || !noise) return;
+  if (!cornersReady_) PrepareCorners();
+  mesh->Clear();
+  const TileCorners& corners = corners_;
+  const int columns = corners.columns, rows = corners.rows;
+  const Vec3 p = transform().position();
+  const float scale = static_cast<float>(scaleFactor);
 
   Geometry geometry;
   const auto quads = static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows);
@@ -249,17 +303,9 @@ void TerrainChunk::Draw() {
   geometry.uvs.reserve(quads * 4);
   geometry.colours.reserve(quads * 4);
   geometry.indices.reserve(quads * 6);
-
-  // The placement gate depends on the tile alone: its generator's first draw decides for every
-  // cell at once.
-  const auto gateSeed = static_cast<std::uint32_t>(TruncToInt(Magnitude(p) + p.x + p.z));
-  const bool gateOpen = LightRandom(gateSeed).Next(0, 16) != 0;
-
   for (int z = 0; z < rows; ++z) {
     for (int x = 0; x < columns; ++x) {
-      const float q = AppendQuad(x, z, corners.H00(x, z), corners.H10(x, z), corners.H01(x, z),
-                                 corners.H11(x, z), geometry);
-      PlaceObjects(x, z, q, gateOpen);
+      AppendQuad(x, z, corners.H00(x, z), corners.H10(x, z), corners.H01(x, z), corners.H11(x, z), geometry);
     }
   }
 
@@ -267,9 +313,25 @@ void TerrainChunk::Draw() {
   mesh->indices = std::move(geometry.indices);
   mesh->uvs = std::move(geometry.uvs);
   mesh->colours = std::move(geometry.colours);
-  SmoothNormals(corners, baseX, baseZ);
+  SmoothNormals(corners, p.x / scale, p.z / scale);
   mesh->RecalculateBounds();
   FillCollider(corners);
+  cornersReady_ = false;
+}
+
+int TerrainChunk::PlacePending(int most) {
+  int made = 0;
+  while (nextPlacement_ < planned_.size() && (most < 0 || made < most)) {
+    // Moved out first: a placed object's own start could, in principle, reach back here.
+    const Placement placement = std::move(planned_[nextPlacement_++]);
+    Place(placement);
+    ++made;
+  }
+  if (nextPlacement_ == planned_.size()) {
+    planned_.clear();
+    nextPlacement_ = 0;
+  }
+  return made;
 }
 
 void TerrainChunk::SmoothNormals(const TileCorners& corners, float baseX, float baseZ) {
@@ -300,21 +362,27 @@ void TerrainChunk::SmoothNormals(const TileCorners& corners, float baseX, float 
   auto normal = [&](int cx, int cz) {
     return glm::normalize(Vec3(0.5f * (at(cx - 1, cz) - at(cx + 1, cz)), 1.0f, 0.5f * (at(cx, cz - 1) - at(cx, cz + 1))));
   };
+  // Each corner's normal once; the four quads that meet there copy it.
+  const int cornerStride = columns + 1;
+  std::vector<Vec3> byCorner(static_cast<std::size_t>(cornerStride * (rows + 1)));
+  for (int cz = 0; cz <= rows; ++cz) {
+    for (int cx = 0; cx <= columns; ++cx) byCorner[static_cast<std::size_t>(cz * cornerStride + cx)] = normal(cx, cz);
+  }
+  auto corner = [&](int cx, int cz) { return byCorner[static_cast<std::size_t>(cz * cornerStride + cx)]; };
   std::vector<Vec3>& normals = mesh->normals;
   normals.resize(mesh->positions.size());
   std::size_t v = 0;
   for (int z = 0; z < rows; ++z) {
     for (int x = 0; x < columns; ++x) {  // the quad's corners in the order they were appended
-      normals[v++] = normal(x, z);
-      normals[v++] = normal(x + 1, z);
-      normals[v++] = normal(x, z + 1);
-      normals[v++] = normal(x + 1, z + 1);
+      normals[v++] = corner(x, z);
+      normals[v++] = corner(x + 1, z);
+      normals[v++] = corner(x, z + 1);
+      normals[v++] = corner(x + 1, z + 1);
     }
   }
 }
 
-void TerrainChunk::PlaceObjects(int x, int z, float q, bool gateOpen) {
-  if (!gateOpen) return;
+void TerrainChunk::PlanCell(int x, int z, float q) {
   const bool town = biome == Biome::Town;
   // The conditions have no side effects, so the cheap ones go first.
   if (!(q < (town ? BuildingMaxHeight : TreeMaxHeight))) return;
@@ -324,10 +392,26 @@ void TerrainChunk::PlaceObjects(int x, int z, float q, bool gateOpen) {
   if (prefabs.empty()) return;
 
   const TemplateRef& chosen = prefabs[static_cast<std::size_t>(random().Range(0, static_cast<std::int32_t>(prefabs.size())))];
-  const Vec3 p = transform().position();
-  const Vec3 position(p.x + static_cast<float>(x * scaleFactor), kDropHeight, p.z + static_cast<float>(z * scaleFactor));
   const auto yaw = LightRandom(static_cast<std::uint32_t>(TruncToInt(n * 1000.0f))).Next(0, 360);
-  scenes().Spawn(chosen.path, position, Euler(0.0f, static_cast<float>(yaw), 0.0f), &object());
+  planned_.push_back(Placement{chosen.path, x, z, static_cast<float>(yaw), corners_.H00(x, z)});
+}
+
+void TerrainChunk::Place(const Placement& placement) {
+  const Vec3 p = transform().position();
+  const Vec3 position(p.x + static_cast<float>(placement.x * scaleFactor), kDropHeight,
+                      p.z + static_cast<float>(placement.z * scaleFactor));
+  SceneObject* made = scenes().Spawn(placement.path, position, Euler(0.0f, placement.yaw, 0.0f), &object());
+  if (!made) return;
+  // The object stands on the cell's near corner, whose height the tile already knows: an
+  // upright object that settles onto this tile's layer is told it, and settles without a ray
+  // cast.
+  KeepOnTopOfTerrain* settle = made->GetComponent<KeepOnTopOfTerrain>();
+  const int layer = object().layer();
+  if (settle && !settle->AlignWithNormal && layer >= 0 && layer < 32 && (settle->mask & (1u << layer)) != 0) {
+    const Vec3 ground = transform().TransformPoint(
+        Vec3(static_cast<float>(placement.x), placement.ground, static_cast<float>(placement.z)));
+    settle->SettleAt(ground.y);
+  }
 }
 
 void TerrainChunk::FillCollider(const TileCorners& corners) {

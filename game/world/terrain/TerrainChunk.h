@@ -8,13 +8,16 @@
 // Every quad has four vertices of its own. The streamer ("Terrain Manager") gives the seed and
 // scale factor; the "Spritesheet Manager" the atlas.
 
+#include <cstddef>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/core/SettingTraits.h"
 #include "game/world/terrain/Biome.h"
+#include "game/world/terrain/TileHeights.h"
 
 namespace engine {
 class HeightfieldCollider;
@@ -27,7 +30,7 @@ namespace game {
 class ChunkNoise;
 class Geometry;
 class SpritesheetManager;
-struct TileCorners;
+class TerrainGenerator;
 
 class TerrainChunk : public engine::Behaviour {
  public:
@@ -49,6 +52,10 @@ class TerrainChunk : public engine::Behaviour {
   engine::Ref<SpritesheetManager> spritesheetManager;
   int scaleFactor = 0;
   Biome biome = Biome::Trees;
+  // Set by the streamer on tiles a ring shift made: at its start the tile chooses its biome and
+  // objects as any tile does, then leaves the building of its surface and the making of its
+  // objects to the streamer's queue, which spreads them over the next frames.
+  bool streamed = false;
 
   // Works out the tile's corner heights ahead of its start, in the frame that creates it, so the
   // frame in which a new row of tiles starts has less to do. Draw uses them only if nothing they
@@ -61,6 +68,16 @@ class TerrainChunk : public engine::Behaviour {
   void Init();
   // Builds the mesh and the collider and places the objects.
   void Draw();
+  // The parts of Draw, for a tile built over several frames: the choice of objects (which draws
+  // on the shared random source, so it is made when Draw would run), the surface, and the
+  // objects chosen, made `most` at a time (all when negative); returns how many were made.
+  void PlanPlacements();
+  // A streamed tile's start, run by the streamer's queue: the biome and the choice of objects.
+  void StartStreamed();
+  void BuildSurface();
+  int PlacePending(int most);
+  bool HasPendingPlacements() const { return nextPlacement_ < planned_.size(); }
+  int PendingPlacements() const { return static_cast<int>(planned_.size() - nextPlacement_); }
 
   float GetNoiseVal(float x, float z) const;
   float GetChunkAmplitude(float x, float z) const;
@@ -76,13 +93,28 @@ class TerrainChunk : public engine::Behaviour {
  private:
   // The quad of cell (x, z) from its corner heights.
   float AppendQuad(int x, int z, float h00, float h10, float h01, float h11, Geometry& geometry) const;
-  void PlaceObjects(int x, int z, float q, bool gateOpen);
+  // An object chosen for cell (x, z): its template, its heading and the ground at the cell's
+  // near corner in the tile's own units.
+  struct Placement {
+    std::string path;
+    int x = 0, z = 0;
+    float yaw = 0.0f;
+    float ground = 0.0f;
+  };
+  void ChooseBiome(TerrainGenerator& streamer);
+  void PrepareCorners();
+  void PlanCell(int x, int z, float q);
+  void Place(const Placement& placement);
   void FillCollider(const TileCorners& corners);
   void SmoothNormals(const TileCorners& corners, float baseX, float baseZ);
 
   struct Prefetched;
   engine::Ref<engine::HeightfieldCollider> collider_;
   std::shared_ptr<Prefetched> prefetched_;
+  TileCorners corners_;
+  bool cornersReady_ = false;
+  std::vector<Placement> planned_;
+  std::size_t nextPlacement_ = 0;
 };
 
 }  // namespace game

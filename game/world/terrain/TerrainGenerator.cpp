@@ -11,6 +11,7 @@
 #include "engine/core/Registration.h"
 #include "engine/scene/SceneManager.h"
 #include "game/world/noise/ChunkNoise.h"
+#include "game/world/terrain/TerrainChunk.h"
 
 namespace game {
 
@@ -24,6 +25,7 @@ REGISTER_BEHAVIOUR(TerrainGenerator)
     .Setting("XOffset", &TerrainGenerator::XOffset)
     .Setting("ZOffset", &TerrainGenerator::ZOffset)
     .Setting("ScaleFactor", &TerrainGenerator::ScaleFactor)
+    .Setting("spreadBuilds", &TerrainGenerator::spreadBuilds)
     .Field("Seed", &TerrainGenerator::Seed)
     .Field("planeCount", &TerrainGenerator::planeCount)
     .Field("tileX", &TerrainGenerator::tileX)
@@ -83,8 +85,26 @@ void TerrainGenerator::OnStart() {
 
 void TerrainGenerator::OnFrame() {
   const SceneObject* followed = target.get();
-  if (!followed || planeCount <= 0) return;
+  if (!followed || planeCount <= 0) {
+    builds_.Step();
+    return;
+  }
   const Vec3 p = followed->transform().position();
+  // Waiting tiles are finished a share a frame, unless the target has come within a tile and a
+  // half of one (a tile reaches a spacing along +x and +z from its origin).
+  const float spacing = TileSpacing();
+  const float reach = spacing * kFinishWithinTiles;
+  const bool close = builds_.Any([&](const TerrainChunk& chunk) {
+    const Vec3 at = chunk.transform().position();
+    const float dx = std::max({at.x - p.x, p.x - (at.x + spacing), 0.0f});
+    const float dz = std::max({at.z - p.z, p.z - (at.z + spacing), 0.0f});
+    return dx < reach && dz < reach;
+  });
+  if (close) {
+    builds_.Flush();
+  } else {
+    builds_.Step();
+  }
   const int newX = TileIndex(p.x, TileSpacing(), XOffset);
   if (newX != tileX) {
     log().Format("MOVE: {} {}", newX, tileX);
@@ -115,6 +135,7 @@ void TerrainGenerator::Generate() {
     if (SceneObject* o = tile.tileObject.get()) Destroy(o);
   }
   terrainTiles.clear();
+  builds_.Clear();
   if (planeCount <= 0) return;
   terrainTiles.resize(static_cast<std::size_t>(planeCount) * static_cast<std::size_t>(planeCount));
   for (int i = 0; i < planeCount; ++i) {
@@ -138,24 +159,30 @@ Tile TerrainGenerator::GenerateTile(int x, int z) {
 
 void TerrainGenerator::Cull(int changeX, int changeZ) {
   if (planeCount <= 0 || terrainTiles.size() != static_cast<std::size_t>(planeCount * planeCount)) return;
+  if ((changeX == 0) == (changeZ == 0)) return;
   std::vector<Tile> created(static_cast<std::size_t>(planeCount));
-  if (changeX != 0) {
-    const int e = buffer - buffer * changeX;
-    for (int i = 0; i < planeCount; ++i) {
-      Tile& old = TileAt(e, i);
-      if (SceneObject* o = old.tileObject.get()) Destroy(o);
-      old = Tile{};
-      created[static_cast<std::size_t>(i)] = GenerateTile(tileX + changeX * (buffer + 1), tileZ + i - buffer);
+  // The new row lies `buffer` tiles from the new centre: far enough to be finished later.
+  const bool deferred = spreadBuilds && buffer >= kDeferredRing;
+  // The tiles that fall behind go first; whatever of theirs still waited is dropped, and in a
+  // large ring their objects go over the next frames rather than all in this one.
+  const int e = changeX != 0 ? buffer - buffer * changeX : buffer - buffer * changeZ;
+  for (int i = 0; i < planeCount; ++i) {
+    Tile& old = changeX != 0 ? TileAt(e, i) : TileAt(i, e);
+    if (SceneObject* o = old.tileObject.get()) {
+      if (deferred) {
+        builds_.Retire(*o);
+      } else {
+        Destroy(o);
+      }
     }
-  } else if (changeZ != 0) {
-    const int e = buffer - buffer * changeZ;
-    for (int i = 0; i < planeCount; ++i) {
-      Tile& old = TileAt(i, e);
-      if (SceneObject* o = old.tileObject.get()) Destroy(o);
-      old = Tile{};
-      created[static_cast<std::size_t>(i)] = GenerateTile(tileX + i - buffer, tileZ + changeZ * (buffer + 1));
-    }
+    old = Tile{};
   }
+  makingStreamed_ = deferred;
+  for (int i = 0; i < planeCount; ++i) {
+    created[static_cast<std::size_t>(i)] = changeX != 0 ? GenerateTile(tileX + changeX * (buffer + 1), tileZ + i - buffer)
+                                                        : GenerateTile(tileX + i - buffer, tileZ + changeZ * (buffer + 1));
+  }
+  makingStreamed_ = false;
 
   // Everything is placed relative to the new centre; the emptied cells are the ones the new
   // tiles fill.

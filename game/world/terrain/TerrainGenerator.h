@@ -12,10 +12,12 @@
 #include "engine/core/Object.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/SettingTraits.h"
+#include "game/world/terrain/TerrainBuildQueue.h"
 
 namespace game {
 
 class ChunkNoise;
+class TerrainChunk;
 
 struct Tile {
   engine::Ref<engine::SceneObject> tileObject;
@@ -33,6 +35,9 @@ class TerrainGenerator : public engine::Behaviour {
   int XOffset = -1;
   int ZOffset = 2;
   int ScaleFactor = 2;
+  // Whether the tiles a shift makes are finished over the following frames (off: all in the
+  // frame after the shift).
+  bool spreadBuilds = true;
 
   // State.
   int Seed = 0;
@@ -59,7 +64,23 @@ class TerrainGenerator : public engine::Behaviour {
   // the same field).
   std::shared_ptr<const ChunkNoise> SharedNoise();
 
+  // A tile a ring shift made, started and waiting for its surface and objects: finished over
+  // the next frames, and all at once before the ring shifts again.
+  void QueueBuild(TerrainChunk& chunk) { builds_.Add(chunk); }
+  bool BuildsPending() const { return !builds_.empty(); }
+  // Whether the tile being made now is one of a shift's, to be finished later: its chunk then
+  // leaves all its work to the queue.
+  bool MakingStreamedTiles() const { return makingStreamed_; }
+
  private:
+  // A shift's new row lies `buffer` tiles from the centre: only rings this large or larger leave
+  // it to be finished over later frames. Whatever still waits when the target comes this near
+  // (in tiles) is finished at once, so the player never meets a gap.
+  static constexpr int kDeferredRing = 2;
+  static constexpr float kFinishWithinTiles = 1.5f;
+
+  TerrainBuildQueue builds_;
+  bool makingStreamed_ = false;
   std::shared_ptr<const ChunkNoise> noise_;
   int noiseSeed_ = 0;
 };
