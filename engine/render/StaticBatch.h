@@ -1,0 +1,73 @@
+#pragma once
+// Scenery that stands still, drawn as one mesh per material and cell: put on the root of a
+// level's props or of a streamed tile, it merges the meshes of that object and of every object
+// under it (world space, once) so a few hundred props cost a handful of draw calls.
+//
+// Members are the enabled mesh renderers under the root whose material is opaque. The batch is
+// made again when a member comes or goes, changes its mesh or material, or moves; a member seen
+// moving in two frames running (turning blades) is drawn on its own until it has stood still
+// for a while, so moving parts never make the batch rebuild every frame. What a member looks
+// like is unchanged: the merged mesh is drawn with the member's own material.
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Maths.h"
+#include "engine/render/Mesh.h"
+
+namespace engine {
+
+class Material;
+class MeshRenderer;
+class PhysicsSystem;
+class SceneObject;
+
+class StaticBatch final : public Component {
+ public:
+  // Setting "cellSize": world units of the square cells the batch is cut into, so that cameras
+  // still leave out what they cannot see; 0 merges each material into one mesh.
+  float cellSize = 0.0f;
+
+  struct Piece {
+    std::shared_ptr<Mesh> mesh;
+    const Material* material = nullptr;
+    int members = 0;
+  };
+
+  void OnEnable() override;
+  void OnDisable() override;
+
+  // Brings the batch up to date with its members as they are drawn this frame, and marks each
+  // member it draws with `frame` (MeshRenderer::batchedFrame) so the frame leaves it out.
+  void Update(const PhysicsSystem* physics, double physicsAlpha, std::uint64_t frame);
+  const std::vector<Piece>& pieces() const { return pieces_; }
+  // How many times the merged meshes were made (tests and benchmarks read it).
+  int builds() const { return builds_; }
+
+  // Frames a moving member must stand still before it joins the batch again.
+  static constexpr int kSettleFrames = 30;
+
+ private:
+  struct Member {
+    const Mesh* mesh = nullptr;
+    std::shared_ptr<Mesh> meshRef;
+    std::uint64_t meshVersion = 0;
+    const Material* material = nullptr;
+    Mat4 model{1.0f};
+    int stillFrames = 1;  // a newcomer counts as still: one move after it appears is settling
+    bool moving = false;
+    std::uint64_t seen = 0;
+    int order = 0;  // place in this frame's walk: merged meshes keep the scene's order
+  };
+  void Rebuild();
+
+  std::unordered_map<MeshRenderer*, Member> members_;
+  std::vector<Piece> pieces_;
+  std::vector<SceneObject*> walk_;  // kept between frames so a walk allocates nothing
+  int builds_ = 0;
+};
+
+}  // namespace engine
