@@ -90,7 +90,8 @@ void FramePlan::Build(const RenderRegistry& registry, const PhysicsSystem* physi
   for (StaticBatch* batch : registry.staticBatches()) {
     batch->Update(physics, physicsAlpha, frame_);
     for (const StaticBatch::Piece& piece : batch->pieces()) {
-      instances_.push_back(Instance{nullptr, piece.mesh, piece.material, Mat4(1.0f), piece.mesh->bounds()});
+      instances_.push_back(Instance{nullptr, piece.mesh, piece.material, batch->model(),
+                                    TransformBounds(piece.mesh->bounds(), batch->model())});
     }
   }
   for (const MeshRenderer* renderer : registry.meshRenderers()) {

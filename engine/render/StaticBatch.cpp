@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+
+#include <glm/gtc/matrix_inverse.hpp>
 #include <map>
 #include <tuple>
 
@@ -26,10 +29,57 @@ void StaticBatch::OnDisable() {
   // Coming back, everything is looked at afresh.
   members_.clear();
   pieces_.clear();
+  pieceCells_.clear();
+  dirty_.clear();
+}
+
+namespace {
+
+// Poses relative to a root far from the origin carry rounding of the root's distance; a change
+// smaller than that is no move.
+bool SamePose(const Mat4& a, const Mat4& b, float tolerance) {
+  for (int c = 0; c < 4; ++c) {
+    for (int r = 0; r < 4; ++r) {
+      if (!(std::abs(a[c][r] - b[c][r]) <= tolerance)) return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+StaticBatch::Cell StaticBatch::CellOf(const Member& member) const {
+  if (!(cellSize > 0.0f) || !std::isfinite(cellSize)) return Cell{0, 0};
+  const Vec3 centre = TransformBounds(member.meshRef->bounds(), member.model).center();
+  const auto index = [this](float v) {
+    return static_cast<long long>(std::clamp(std::floor(v / cellSize), -1e12f, 1e12f));
+  };
+  return Cell{index(centre.x), index(centre.z)};
+}
+
+void StaticBatch::Touch(Member& member) {
+  dirty_.push_back(member.cell);
+  member.cell = CellOf(member);
+  dirty_.push_back(member.cell);
 }
 
 void StaticBatch::Update(const PhysicsSystem* physics, double physicsAlpha, std::uint64_t frame) {
-  bool dirty = false;
+  model_ = DrawMatrix(object(), physics, physicsAlpha);
+  const float det = glm::determinant(glm::mat3(model_));
+  const bool flat = !(std::abs(det) > 1e-12f) || !std::isfinite(det);
+  // Squashed flat (a scale of 0) there is nothing to merge into and every member draws itself;
+  // new cells mean every member is looked at afresh.
+  if (flat || cellSize != builtCellSize_) {
+    builtCellSize_ = cellSize;
+    members_.clear();
+    pieces_.clear();
+    pieceCells_.clear();
+    dirty_.clear();
+    if (flat) return;
+  }
+  const Mat4 toRoot = glm::inverse(model_);
+  const float tolerance = 1e-5f * (1.0f + glm::length(Vec3(model_[3])));
+
   int order = 0;
   walk_.clear();
   walk_.push_back(&object());
@@ -37,6 +87,10 @@ void StaticBatch::Update(const PhysicsSystem* physics, double physicsAlpha, std:
     SceneObject* at = walk_.back();
     walk_.pop_back();
     if (!at->activeSelf()) continue;
+    if (at != &object()) {
+      const StaticBatch* own = at->GetComponent<StaticBatch>();
+      if (own && own->isActiveAndEnabled()) continue;
+    }
     // Children in reverse so the walk meets them in the scene's order.
     const std::vector<SceneObject*>& children = at->children();
     for (auto child = children.rbegin(); child != children.rend(); ++child) walk_.push_back(*child);
@@ -47,34 +101,38 @@ void StaticBatch::Update(const PhysicsSystem* physics, double physicsAlpha, std:
     const Material* material = renderer->drawnMaterial();
     // Blended surfaces are sorted back to front one by one; those stay on their own.
     if (!mesh || mesh->indices.empty() || mesh->positions.empty() || !material || material->transparent) continue;
+    if (mesh->bounds().empty) mesh->RecalculateBounds();
 
-    const Mat4 model = DrawMatrix(*at, physics, physicsAlpha);
+    const Mat4 model = toRoot * DrawMatrix(*at, physics, physicsAlpha);
     auto [it, added] = members_.try_emplace(renderer);
     Member& m = it->second;
+    const bool newMesh = m.mesh != mesh.get() || m.meshVersion != mesh->version() || m.material != material;
+    if (newMesh) {
+      m.mesh = mesh.get();
+      m.meshRef = mesh;
+      m.meshVersion = mesh->version();
+      m.material = material;
+    }
     if (added) {
       m.model = model;
-      dirty = true;
-    } else if (model != m.model) {
+      m.cell = CellOf(m);
+      dirty_.push_back(m.cell);
+    } else if (!SamePose(model, m.model, tolerance)) {
       const bool movedLastFrame = m.stillFrames == 0;
       m.model = model;
       m.stillFrames = 0;
       if (!m.moving) {
         m.moving = movedLastFrame;
-        dirty = true;
+        Touch(m);
       }
-    } else if (m.stillFrames < kSettleFrames) {
-      ++m.stillFrames;
+    } else {
+      if (m.stillFrames < kSettleFrames) ++m.stillFrames;
       if (m.moving && m.stillFrames == kSettleFrames) {
         m.moving = false;
-        dirty = true;
+        Touch(m);
+      } else if (newMesh && !m.moving) {
+        Touch(m);
       }
-    }
-    if (m.mesh != mesh.get() || m.meshVersion != mesh->version() || m.material != material) {
-      m.mesh = mesh.get();
-      m.meshRef = mesh;
-      m.meshVersion = mesh->version();
-      m.material = material;
-      if (!m.moving) dirty = true;
     }
     m.seen = frame;
     m.order = order++;
@@ -85,44 +143,55 @@ void StaticBatch::Update(const PhysicsSystem* physics, double physicsAlpha, std:
       ++it;
       continue;
     }
-    if (!it->second.moving) dirty = true;
+    if (!it->second.moving) dirty_.push_back(it->second.cell);
     it = members_.erase(it);
   }
-  if (dirty) Rebuild();
+  if (!dirty_.empty()) Rebuild();
 }
 
 void StaticBatch::Rebuild() {
   ++builds_;
+  std::sort(dirty_.begin(), dirty_.end());
+  dirty_.erase(std::unique(dirty_.begin(), dirty_.end()), dirty_.end());
+  const auto isDirty = [this](const Cell& cell) { return std::binary_search(dirty_.begin(), dirty_.end(), cell); };
+
   std::vector<const Member*> still;
-  still.reserve(members_.size());
   for (const auto& [renderer, member] : members_) {
-    if (!member.moving) still.push_back(&member);
+    if (!member.moving && isDirty(member.cell)) still.push_back(&member);
   }
   std::sort(still.begin(), still.end(), [](const Member* a, const Member* b) { return a->order < b->order; });
 
-  // Keyed by the material's first place in the walk (not its address) so the pieces keep one
-  // order from run to run.
-  using Key = std::tuple<int, long long, long long>;
-  std::map<const Material*, int> materialOrder;
-  std::map<Key, Piece> next;
-  std::vector<Piece> old = std::move(pieces_);
-  pieces_.clear();
-  for (const Member* member : still) {
-    long long cx = 0, cz = 0;
-    if (cellSize > 0.0f && std::isfinite(cellSize)) {
-      const Vec3 centre = TransformBounds(member->meshRef->bounds(), member->model).center();
-      cx = static_cast<long long>(std::floor(centre.x / cellSize));
-      cz = static_cast<long long>(std::floor(centre.z / cellSize));
+  // The pieces of clean cells stay as they are; those of dirty cells lend their meshes to the new
+  // ones, so their GPU buffers are refilled rather than made anew.
+  std::vector<Piece> spare;
+  std::vector<Cell> spareCells;
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < pieces_.size(); ++i) {
+    if (isDirty(pieceCells_[i])) {
+      spare.push_back(std::move(pieces_[i]));
+      spareCells.push_back(pieceCells_[i]);
+    } else {
+      pieces_[kept] = std::move(pieces_[i]);
+      pieceCells_[kept] = pieceCells_[i];
+      ++kept;
     }
-    const int materialIndex = materialOrder.try_emplace(member->material, static_cast<int>(materialOrder.size()))
-                                  .first->second;
-    Piece& piece = next[Key{materialIndex, cx, cz}];
+  }
+  pieces_.resize(kept);
+  pieceCells_.resize(kept);
+
+  // Keyed by the material's first place in the walk (not its address), so the pieces come in
+  // one order from run to run.
+  std::map<const Material*, int> materialOrder;
+  std::map<std::tuple<Cell, int>, Piece> next;
+  for (const Member* member : still) {
+    const int materialIndex =
+        materialOrder.try_emplace(member->material, static_cast<int>(materialOrder.size())).first->second;
+    Piece& piece = next[{member->cell, materialIndex}];
     if (!piece.mesh) {
       piece.material = member->material;
-      // Reuse a mesh of the last build so its GPU buffers are replaced, not made anew.
-      for (Piece& previous : old) {
-        if (previous.mesh && previous.material == member->material) {
-          piece.mesh = std::move(previous.mesh);
+      for (std::size_t i = 0; i < spare.size(); ++i) {
+        if (spare[i].mesh && spare[i].material == member->material && spareCells[i] == member->cell) {
+          piece.mesh = std::move(spare[i].mesh);
           piece.mesh->Clear();
           break;
         }
@@ -136,7 +205,10 @@ void StaticBatch::Rebuild() {
     piece.mesh->RecalculateBounds();
     piece.mesh->MarkChanged();
     pieces_.push_back(std::move(piece));
+    pieceCells_.push_back(std::get<0>(key));
+    ++piecesBuilt_;
   }
+  dirty_.clear();
 }
 
 }  // namespace engine

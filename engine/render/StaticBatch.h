@@ -1,10 +1,12 @@
 #pragma once
-// Scenery that stands still, drawn as one mesh per material and cell: put on the root of a
-// level's props or of a streamed tile, it merges the meshes of that object and of every object
-// under it (world space, once) so a few hundred props cost a handful of draw calls.
+// Parts that stand still, drawn as one mesh per material and cell: put on the root of a level's
+// props, of a streamed ring of tiles or of a model, it merges the meshes of that object and of
+// every object under it (in the root's own space) so a few hundred props cost a handful of draw
+// calls. The merged meshes are drawn where the root is drawn: a model's batch flies with it.
 //
-// Members are the enabled mesh renderers under the root whose material is opaque. The batch is
-// made again when a member comes or goes, changes its mesh or material, or moves; a member seen
+// Members are the enabled mesh renderers under the root whose material is opaque; a child with
+// a StaticBatch of its own draws its part itself. Only the cells where a member came or went,
+// changed its mesh or material, or moved (relative to the root) are made again; a member seen
 // moving in two frames running (turning blades) is drawn on its own until it has stood still
 // for a while, so moving parts never make the batch rebuild every frame. What a member looks
 // like is unchanged: the merged mesh is drawn with the member's own material.
@@ -32,7 +34,7 @@ class StaticBatch final : public Component {
   float cellSize = 0.0f;
 
   struct Piece {
-    std::shared_ptr<Mesh> mesh;
+    std::shared_ptr<Mesh> mesh;  // in the root's space
     const Material* material = nullptr;
     int members = 0;
   };
@@ -44,13 +46,18 @@ class StaticBatch final : public Component {
   // member it draws with `frame` (MeshRenderer::batchedFrame) so the frame leaves it out.
   void Update(const PhysicsSystem* physics, double physicsAlpha, std::uint64_t frame);
   const std::vector<Piece>& pieces() const { return pieces_; }
-  // How many times the merged meshes were made (tests and benchmarks read it).
+  // Where the pieces are drawn this frame: the root's drawn pose.
+  const Mat4& model() const { return model_; }
+  // How many times merged meshes were made, and how many pieces in all (tests and benchmarks
+  // read them).
   int builds() const { return builds_; }
+  long long piecesBuilt() const { return piecesBuilt_; }
 
   // Frames a moving member must stand still before it joins the batch again.
   static constexpr int kSettleFrames = 30;
 
  private:
+  using Cell = std::pair<long long, long long>;
   struct Member {
     const Mesh* mesh = nullptr;
     std::shared_ptr<Mesh> meshRef;
@@ -61,13 +68,21 @@ class StaticBatch final : public Component {
     bool moving = false;
     std::uint64_t seen = 0;
     int order = 0;  // place in this frame's walk: merged meshes keep the scene's order
+    Cell cell{0, 0};
   };
+  Cell CellOf(const Member& member) const;
+  void Touch(Member& member);
   void Rebuild();
 
   std::unordered_map<MeshRenderer*, Member> members_;
   std::vector<Piece> pieces_;
+  std::vector<Cell> pieceCells_;  // beside pieces_
+  std::vector<Cell> dirty_;       // cells to make again
+  Mat4 model_{1.0f};
+  float builtCellSize_ = 0.0f;
   std::vector<SceneObject*> walk_;  // kept between frames so a walk allocates nothing
   int builds_ = 0;
+  long long piecesBuilt_ = 0;
 };
 
 }  // namespace engine
