@@ -15,6 +15,7 @@
 #include "engine/render/Overlay.h"
 #include "engine/render/PostProcessVolume.h"
 #include "engine/render/Primitives.h"
+#include "engine/render/StaticBatch.h"
 #include "engine/render/TextureGenerators.h"
 #include "engine/render/gl/GlRenderer.h"
 #include "tests/engine/render/GlTestContext.h"
@@ -140,6 +141,24 @@ TEST_F(Picture, EveryQualityLevelDrawsTheSameObjects) {
     EXPECT_TRUE(ColourNear(At({0, 2, 0}), kRed, 40)) << level.name;
     EXPECT_TRUE(ColourNear(gl.Pixel(kWidth / 2, kHeight - 3), Bytes(kSky), 40)) << level.name;
   }
+}
+
+TEST_F(Picture, BatchedSceneryLooksTheSameInFewerDrawCalls) {
+  // A second grey cube on the other side, sharing the first one's material.
+  scene->AddDrawn("Lit 2", MakeCube(), lit->GetComponent<MeshRenderer>()->sharedMaterial(), {3, 2, 0.5f});
+  Render();
+  const std::vector<Colour32> alone = gl.Pixels();
+  ASSERT_EQ(scene->renderer().lastFrameStats().drawCalls, 4);
+  SceneObject* scenery = scene->world.CreateObject("Scenery");
+  for (const char* name : {"Ground", "Lit", "Lit 2"}) scene->world.Find(name)->SetParent(scenery);
+  scenery->AddComponent<StaticBatch>();
+  Render();
+  EXPECT_EQ(scene->renderer().lastFrameStats().drawCalls, 3) << "the ground, both grey cubes, the red one";
+  const std::vector<Colour32> batched = gl.Pixels();
+  ASSERT_EQ(batched.size(), alone.size());
+  int differing = 0;
+  for (std::size_t i = 0; i < alone.size(); ++i) differing += !ColourNear(batched[i], alone[i], 2);
+  EXPECT_EQ(differing, 0);
 }
 
 TEST_F(Picture, PostProcessingAddsAVignetteWithoutWashingOutColours) {

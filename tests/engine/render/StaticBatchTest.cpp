@@ -170,5 +170,66 @@ TEST_F(StaticBatchTest, LeavesEverythingToItsMembersOnceDisabled) {
   EXPECT_EQ(Drawn(), (std::vector<std::string>{"batch:Stone x2"}));
 }
 
+TEST_F(StaticBatchTest, AModelsBatchFliesWithItsRootWithoutBeingMadeAgain) {
+  root->transform().SetPosition({10, 0, 0});
+  Prop("Frame", stone, {10, 0, 0});
+  Prop("Motor", brick, {11, 0, 0});
+  Build();
+  ASSERT_EQ(Drawn(), (std::vector<std::string>{"batch:Brick x1", "batch:Stone x1"}));
+  for (int frame = 1; frame <= 20; ++frame) {
+    root->transform().SetPositionAndRotation({10.0f - 0.4f * static_cast<float>(frame), 0.1f * static_cast<float>(frame), 0.0f},
+                                             Euler(0, 11.0f * static_cast<float>(frame), 0));
+    Build();
+  }
+  EXPECT_EQ(Drawn(), (std::vector<std::string>{"batch:Brick x1", "batch:Stone x1"}));
+  EXPECT_EQ(batch->builds(), 1) << "the parts never moved on the model";
+  // Drawn where the motor is now: the piece's mesh times the root's pose.
+  const Vec3 motor = root->transform().TransformPoint(Vec3(1, 0, 0));
+  for (const DrawItem& item : plan.pass(0).opaque) {
+    if (item.material != brick.get()) continue;
+    const Bounds drawn = TransformBounds(item.mesh->bounds(), item.model);
+    EXPECT_TRUE(VecNear(drawn.center(), motor, 1e-3f)) << drawn.center().x << " " << drawn.center().z;
+  }
+}
+
+TEST_F(StaticBatchTest, AChildWithABatchOfItsOwnDrawsItsPartItself) {
+  Prop("Wall", stone, {0, 0, 0});
+  SceneObject* inner = scene.world.CreateObject("Inner");
+  inner->SetParent(root);
+  auto* innerBatch = inner->AddComponent<StaticBatch>();
+  Prop("Tower", stone, {0, 3, 0}, inner);
+  Build();
+  EXPECT_EQ(Drawn(), (std::vector<std::string>{"batch:Stone x1", "batch:Stone x1"}));
+  EXPECT_EQ(innerBatch->pieces().size(), 1u);
+  innerBatch->SetEnabled(false);
+  Build();
+  EXPECT_EQ(Drawn(), (std::vector<std::string>{"batch:Stone x2"})) << "a disabled inner batch is ours again";
+}
+
+TEST_F(StaticBatchTest, OnlyTheCellsWhereSomethingChangedAreMadeAgain) {
+  batch->cellSize = 100.0f;
+  SceneObject* tiles[4];
+  for (int i = 0; i < 4; ++i) {
+    tiles[i] = scene.world.CreateObject("Tile " + std::to_string(i));
+    tiles[i]->SetParent(root);
+    for (int j = 0; j < 3; ++j) {
+      Prop("Tree", j == 2 ? brick : stone, {50.0f + 100.0f * static_cast<float>(i), 0, 10.0f * static_cast<float>(j)},
+           tiles[i]);
+    }
+  }
+  Build();
+  ASSERT_EQ(batch->piecesBuilt(), 8) << "four cells of two materials";
+  // A tile leaves the ring and comes back elsewhere: its old cell and its new one are made
+  // again, the other three stay.
+  tiles[0]->transform().SetPosition({400, 0, 0});
+  Build();
+  EXPECT_EQ(batch->piecesBuilt(), 8 + 2) << "the new cell's two pieces; the old one is left empty";
+  EXPECT_EQ(batch->pieces().size(), 8u);
+  tiles[1]->SetActive(false);
+  Build();
+  EXPECT_EQ(batch->piecesBuilt(), 8 + 2) << "an emptied cell only loses its pieces";
+  EXPECT_EQ(batch->pieces().size(), 6u);
+}
+
 }  // namespace
 }  // namespace engine::test
