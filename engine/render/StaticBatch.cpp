@@ -18,7 +18,9 @@
 
 namespace engine {
 
-REGISTER_COMPONENT(StaticBatch).Setting("cellSize", &StaticBatch::cellSize);
+REGISTER_COMPONENT(StaticBatch)
+    .Setting("cellSize", &StaticBatch::cellSize)
+    .Setting("maxTriangles", &StaticBatch::maxTriangles);
 
 void StaticBatch::OnEnable() {
   if (Renderer* renderer = services().renderer) renderer->registry().Add(this);
@@ -101,6 +103,7 @@ void StaticBatch::Update(const PhysicsSystem* physics, double physicsAlpha, std:
     const Material* material = renderer->drawnMaterial();
     // Blended surfaces are sorted back to front one by one; those stay on their own.
     if (!mesh || mesh->indices.empty() || mesh->positions.empty() || !material || material->transparent) continue;
+    if (mesh->triangleCount() > static_cast<std::size_t>(std::max(maxTriangles, 0))) continue;
     if (mesh->bounds().empty) mesh->RecalculateBounds();
 
     const Mat4 model = toRoot * DrawMatrix(*at, physics, physicsAlpha);

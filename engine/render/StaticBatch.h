@@ -4,8 +4,9 @@
 // every object under it (in the root's own space) so a few hundred props cost a handful of draw
 // calls. The merged meshes are drawn where the root is drawn: a model's batch flies with it.
 //
-// Members are the enabled mesh renderers under the root whose material is opaque; a child with
-// a StaticBatch of its own draws its part itself. Only the cells where a member came or went,
+// Members are the enabled mesh renderers under the root whose material is opaque and whose mesh
+// is small (maxTriangles); a child with a StaticBatch of its own draws its part itself. Only the
+// cells where a member came or went,
 // changed its mesh or material, or moved (relative to the root) are made again; a member seen
 // moving in two frames running (turning blades) is drawn on its own until it has stood still
 // for a while, so moving parts never make the batch rebuild every frame. What a member looks
@@ -32,6 +33,9 @@ class StaticBatch final : public Component {
   // Setting "cellSize": world units of the square cells the batch is cut into, so that cameras
   // still leave out what they cannot see; 0 merges each material into one mesh.
   float cellSize = 0.0f;
+  // Setting "maxTriangles": meshes with more triangles than this (a tile's ground) stay on their
+  // own: one call already draws them well, and alone they are left out more exactly.
+  int maxTriangles = 256;
 
   struct Piece {
     std::shared_ptr<Mesh> mesh;  // in the root's space

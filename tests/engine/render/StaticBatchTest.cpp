@@ -73,8 +73,11 @@ TEST_F(StaticBatchTest, DrawsOneMergedItemPerMaterialInPlaceOfItsMembers) {
   glass->transparent = true;
   Prop("Window", glass, {0, 0, -1});
   scene.AddDrawn("Drone", cube, stone, {0, 5, 0});  // not under the batch
+  // 200 triangles: over a limit of 100, drawn on its own.
+  scene.AddDrawn("Ground", MakePlane(10.0f, 10), stone, {0, -1, 0})->SetParent(root);
+  batch->maxTriangles = 100;
   Build();
-  EXPECT_EQ(Drawn(), (std::vector<std::string>{"Drone", "Window", "batch:Brick x1", "batch:Stone x3"}));
+  EXPECT_EQ(Drawn(), (std::vector<std::string>{"Drone", "Ground", "Window", "batch:Brick x1", "batch:Stone x3"}));
   // The merged mesh sits where the members do: the world box of all three walls.
   for (const DrawItem& item : plan.pass(0).opaque) {
     if (item.renderer || item.material != stone.get()) continue;
