@@ -179,6 +179,28 @@ TEST_F(Picture, PostProcessingAddsAVignetteWithoutWashingOutColours) {
   EXPECT_TRUE(ColourNear(gl.Pixel(0, kHeight - 1), plainCorner, 0)) << "switched off, the picture is plain";
 }
 
+TEST_F(Picture, ALevelWithoutBloomDrawsTheVolumeWithoutItsGlow) {
+  redMaterial->colour = Colour{1, 1, 1, 1};  // a white lamp that glows
+  auto* volume = camera->object().AddComponent<PostProcessVolume>();
+  volume->bloom = 1.0f;
+  volume->bloomThreshold = 0.5f;
+  volume->vignette = 0.0f;
+  const Vec3 beside(1.1f, 2.0f, 0.0f);  // just off the cube's right edge, over the ground
+  Render();
+  const Colour32 glowing = At(beside);
+  volume->bloom = 0.0f;
+  Render();
+  const Colour32 plain = At(beside);
+  ASSERT_GT(glowing.g, plain.g + 10) << "the glow shows where it is allowed";
+  volume->bloom = 1.0f;
+  QualityLevel noGlow{"Test", 1.0f, 0, 1.0f, true};
+  noGlow.bloom = false;
+  UseLevel(noGlow);
+  Render();
+  EXPECT_TRUE(ColourNear(At(beside), plain, 0)) << "the level leaves the glow out";
+  EXPECT_EQ(scene->renderer().lastFrameStats().drawCalls, 3 + 1) << "the scene and the composite pass only";
+}
+
 TEST_F(Picture, WireframeDrawsTheEdgesOnly) {
   red->transform().SetLocalScale(Vec3(3.0f));  // big enough for its faces to outweigh its edges
   Render();
