@@ -2,7 +2,8 @@
 // rocks, goal rings, a sun, fog) of 100, 400 or 1000 objects drawn into an offscreen
 // 1280 x 720 window, at each default quality level. Each iteration renders a frame and waits
 // for it (glFinish). Set RENDER_BENCH_CAPTURE=FILE.png to save a picture of the course,
-// RENDER_BENCH_WIREFRAME=1 to draw edges only.
+// RENDER_BENCH_WIREFRAME=1 to draw edges only. BM_RenderCourseBatched draws the same course with
+// its scenery under a StaticBatch (cells of 100 units), as the levels are drawn.
 //
 // Needs an OpenGL context: it uses SDL's offscreen driver, so no display is required.
 
@@ -30,6 +31,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/PostProcessVolume.h"
 #include "engine/render/Primitives.h"
+#include "engine/render/StaticBatch.h"
 #include "engine/render/TextureGenerators.h"
 
 namespace {
@@ -70,7 +72,7 @@ std::shared_ptr<Material> Lit(Colour colour) {
 
 class Course {
  public:
-  Course(Window& window, int objects) : window_(window) {
+  Course(Window& window, int objects, bool batched = false) : window_(window) {
     std::string error;
     renderer_ = CreateGlRenderer(GlRendererOptions{}, error);
     if (!renderer_) return;
@@ -80,6 +82,10 @@ class Course {
     services.random = &random_;
     services.renderer = renderer_.get();
     world_ = std::make_unique<World>(services);
+    if (batched) {
+      scenery_ = world_->CreateObject("Scenery");
+      scenery_->AddComponent<StaticBatch>()->cellSize = 100.0f;
+    }
     Build(objects);
   }
   ~Course() { world_.reset(); }
@@ -99,6 +105,7 @@ class Course {
     o->transform().SetLocalScale(scale);
     o->AddComponent<MeshHolder>()->mesh = mesh;
     o->AddComponent<MeshRenderer>()->SetSharedMaterial(material);
+    if (scenery_) o->SetParent(scenery_);
     return o;
   }
 
@@ -167,6 +174,7 @@ class Course {
   RandomSource random_;
   std::unique_ptr<Renderer> renderer_;
   std::unique_ptr<World> world_;
+  SceneObject* scenery_ = nullptr;
 };
 
 Window& SharedWindow() {
@@ -174,13 +182,13 @@ Window& SharedWindow() {
   return window;
 }
 
-void BM_RenderCourse(benchmark::State& state) {
+void RenderCourse(benchmark::State& state, bool batched) {
   Window& window = SharedWindow();
   if (!window.ok()) {
     state.SkipWithError("no OpenGL context");
     return;
   }
-  Course course(window, static_cast<int>(state.range(0)));
+  Course course(window, static_cast<int>(state.range(0)), batched);
   if (!course.ok()) {
     state.SkipWithError("no renderer");
     return;
@@ -190,14 +198,21 @@ void BM_RenderCourse(benchmark::State& state) {
   state.SetLabel(course.renderer().quality().name);
   for (int i = 0; i < 3; ++i) course.Frame();  // uploads and shader variants
   if (const char* capture = std::getenv("RENDER_BENCH_CAPTURE"); capture && state.range(0) == 400) {
-    course.renderer().RequestCapture(std::string(capture) + "-" + std::to_string(state.range(1)) + ".png");
+    course.renderer().RequestCapture(std::string(capture) + "-" + std::to_string(state.range(1)) +
+                                     (batched ? "-batched" : "") + ".png");
     course.Frame();
   }
   for (auto _ : state) course.Frame();
   state.counters["drawCalls"] = course.renderer().lastFrameStats().drawCalls;
   state.counters["triangles"] = static_cast<double>(course.renderer().lastFrameStats().triangles);
 }
+void BM_RenderCourse(benchmark::State& state) { RenderCourse(state, false); }
+void BM_RenderCourseBatched(benchmark::State& state) { RenderCourse(state, true); }
 BENCHMARK(BM_RenderCourse)
+    ->ArgsProduct({{100, 400, 1000}, {0, 1, 2, 3, 4}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_RenderCourseBatched)
     ->ArgsProduct({{100, 400, 1000}, {0, 1, 2, 3, 4}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

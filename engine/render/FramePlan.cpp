@@ -14,6 +14,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/PostProcessVolume.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/StaticBatch.h"
 
 namespace engine {
 
@@ -82,9 +83,19 @@ void FramePlan::Build(const RenderRegistry& registry, const PhysicsSystem* physi
     lighting_.fog = FogSettings{env.fog, env.fogColour, env.fogStart, std::max(env.fogEnd, env.fogStart + 1e-3f)};
   }
 
-  // Every drawable once, where it is drawn this frame.
+  // Every drawable once, where it is drawn this frame: static batches first, then every
+  // renderer no batch drew.
   instances_.clear();
+  ++frame_;
+  for (StaticBatch* batch : registry.staticBatches()) {
+    batch->Update(physics, physicsAlpha, frame_);
+    for (const StaticBatch::Piece& piece : batch->pieces()) {
+      instances_.push_back(Instance{nullptr, piece.mesh, piece.material, batch->model(),
+                                    TransformBounds(piece.mesh->bounds(), batch->model())});
+    }
+  }
   for (const MeshRenderer* renderer : registry.meshRenderers()) {
+    if (renderer->batchedFrame == frame_) continue;
     const std::shared_ptr<Mesh>& mesh = renderer->meshAsset();
     if (!mesh || mesh->indices.empty() || mesh->positions.empty()) continue;
     if (mesh->bounds().empty) mesh->RecalculateBounds();

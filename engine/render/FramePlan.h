@@ -7,10 +7,11 @@
 // Objects carried by physics bodies are placed where physics says to draw them (between their
 // last two simulated poses); their children follow.
 //
-// Static batching would go here: renderers of objects marked static, sharing a material, merged
-// once with Mesh::Append into one mesh per material and cell, drawn as one item per cell.
+// Scenery under a StaticBatch is drawn as the batch's merged pieces (one item per material and
+// cell, `renderer` nullptr) in place of its members.
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -44,7 +45,7 @@ struct PointLightData {
 inline constexpr int kMaxPointLights = 4;
 
 struct DrawItem {
-  const MeshRenderer* renderer = nullptr;
+  const MeshRenderer* renderer = nullptr;  // nullptr for a static batch's merged piece
   std::shared_ptr<Mesh> mesh;
   const Material* material = nullptr;  // never nullptr: renderers without one draw plain white
   Mat4 model{1.0f};
@@ -105,6 +106,7 @@ class FramePlan {
   std::vector<Camera*> cameras_;
   std::vector<CameraPass> passes_;
   int passCount_ = 0;
+  std::uint64_t frame_ = 0;  // counts plans; static batches mark the renderers they draw with it
 };
 
 // Where an object is drawn: its world matrix, with physics' drawn pose for any object on the

@@ -98,7 +98,13 @@ void Mesh::Append(const Mesh& other, const Mat4& transform, std::optional<Colour
   }
   tangents.clear();  // no longer describe every vertex; recompute when needed
   for (std::uint32_t index : other.indices) indices.push_back(base + index);
-  RecalculateBounds();
+  // Grown by the new points when the bounds held the old ones, so batching many meshes into one
+  // stays linear.
+  if (base == 0 || bounds_.empty) {
+    RecalculateBounds();
+  } else {
+    for (std::size_t i = base; i < positions.size(); ++i) bounds_.Encapsulate(positions[i]);
+  }
   MarkChanged();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // What an object looks like: MeshHolder names the shape, MeshRenderer draws it with a material.
 
+#include <cstdint>
 #include <memory>
 
 #include "engine/core/Component.h"
@@ -20,6 +21,9 @@ class MeshRenderer final : public Component {
   // Setting "material": the shared material asset. Prefer SetSharedMaterial in code.
   std::shared_ptr<Material> materialAsset;
   bool castShadows = true;
+  // The frame (FramePlan's count) in which a StaticBatch last drew this renderer as part of its
+  // merged mesh; a frame leaves out renderers its batches draw.
+  std::uint64_t batchedFrame = 0;
 
   void OnEnable() override;
   void OnDisable() override;

@@ -9,7 +9,7 @@ QualitySettings DefaultQualitySettings() {
   s.levels = {
       {"Very Low", 0.5f, 0, 0.35f, false},
       {"Low", 0.67f, 0, 0.5f, false},
-      {"Medium", 0.8f, 0, 0.7f, true},
+      {"Medium", 0.8f, 0, 0.7f, true, false},
       {"High", 1.0f, 0, 0.85f, true},
       {"Ultra", 1.0f, 4, 1.0f, true},
   };
@@ -64,18 +64,20 @@ class LevelReader {
         } else {
           level.msaaSamples = static_cast<int>(v.integer);
         }
-      } else if (key == "postProcessing" || key == "default") {
+      } else if (key == "postProcessing" || key == "bloom" || key == "default") {
         if (v.kind != Value::Kind::Bool) {
           Error(v.line, fmt::format("'{}' must be true or false", key));
           ok = false;
         } else if (key == "default") {
           isDefault = v.boolean;
+        } else if (key == "bloom") {
+          level.bloom = v.boolean;
         } else {
           level.postProcessing = v.boolean;
         }
       } else {
         Error(v.line, fmt::format("unknown quality key '{}' (known: name, renderScale, msaa, "
-                                  "drawDistance, postProcessing, default)",
+                                  "drawDistance, postProcessing, bloom, default)",
                                   key));
         ok = false;
       }

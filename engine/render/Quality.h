@@ -8,6 +8,7 @@
 //   msaa = 0                # multisampling: 0 (off), 2, 4 or 8 samples
 //   drawDistance = 0.6      # scenery beyond this fraction of a camera's far plane is not drawn
 //   postProcessing = true   # post-processing volumes may run
+//   bloom = false           # ... without their glow (its three passes cost more than it shows)
 //   default = true          # the level a new player starts with (one level at most)
 
 #include <string>
@@ -23,6 +24,7 @@ struct QualityLevel {
   int msaaSamples = 0;        // 0, 2, 4 or 8
   float drawDistance = 1.0f;  // (0.05, 1]
   bool postProcessing = true;
+  bool bloom = true;  // with post-processing: the volumes' glow may be drawn
 };
 
 struct QualitySettings {

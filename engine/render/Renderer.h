@@ -25,6 +25,7 @@ class Environment;
 class Light;
 class MeshRenderer;
 class Overlay;
+class StaticBatch;
 class World;
 
 // What the last frame cost.
@@ -47,6 +48,8 @@ class RenderRegistry {
   void Remove(Light* light) { RemoveFrom(lights_, light); }
   void Add(Environment* environment) { AddTo(environments_, environment); }
   void Remove(Environment* environment) { RemoveFrom(environments_, environment); }
+  void Add(StaticBatch* batch) { AddTo(staticBatches_, batch); }
+  void Remove(StaticBatch* batch) { RemoveFrom(staticBatches_, batch); }
   void Add(Overlay* overlay) { AddTo(overlays_, overlay); }
   void Remove(Overlay* overlay) { RemoveFrom(overlays_, overlay); }
 
@@ -55,6 +58,7 @@ class RenderRegistry {
   const std::vector<Light*>& lights() const { return lights_; }
   const std::vector<Environment*>& environments() const { return environments_; }
   const std::vector<Overlay*>& overlays() const { return overlays_; }
+  const std::vector<StaticBatch*>& staticBatches() const { return staticBatches_; }
 
  private:
   template <class T>
@@ -80,6 +84,7 @@ class RenderRegistry {
   std::vector<Light*> lights_;
   std::vector<Environment*> environments_;
   std::vector<Overlay*> overlays_;
+  std::vector<StaticBatch*> staticBatches_;
 };
 
 class Renderer {

@@ -36,14 +36,14 @@ bool GlPostProcess::Build(bool gles, std::string& error) {
   return true;
 }
 
-int GlPostProcess::Run(GlTargets& targets, const PostProcessVolume& volume, GLuint output, glm::ivec2 outputSize,
-                       GLuint emptyVao) {
+int GlPostProcess::Run(GlTargets& targets, const PostProcessVolume& volume, bool allowBloom, GLuint output,
+                       glm::ivec2 outputSize, GLuint emptyVao) {
   int draws = 0;
   glBindVertexArray(emptyVao);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_BLEND);
   glDisable(GL_CULL_FACE);
-  const bool bloom = volume.bloom > 0.0f;
+  const bool bloom = allowBloom && volume.bloom > 0.0f;
   if (bloom) {
     targets.EnsureBloom();
     const glm::ivec2 size = targets.bloomSize();

@@ -17,9 +17,10 @@ namespace engine::gl {
 class GlPostProcess {
  public:
   bool Build(bool gles, std::string& error);
-  // Draws into `output` (bound as the draw framebuffer) over `outputSize`. Returns draw calls.
-  int Run(GlTargets& targets, const PostProcessVolume& volume, GLuint output, glm::ivec2 outputSize,
-          GLuint emptyVao);
+  // Draws into `output` (bound as the draw framebuffer) over `outputSize`; the glow only when
+  // `allowBloom` (the quality level's). Returns draw calls.
+  int Run(GlTargets& targets, const PostProcessVolume& volume, bool allowBloom, GLuint output,
+          glm::ivec2 outputSize, GLuint emptyVao);
 
  private:
   GlProgram bright_, blur_, composite_;

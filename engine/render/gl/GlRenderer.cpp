@@ -145,7 +145,7 @@ void GlRenderer::RenderFrame(World& world) {
 
   const GLuint output = options_.outputFramebuffer;
   if (post) {
-    stats_.drawCalls += post_.Run(targets_, *post, output, screen, emptyVao_);
+    stats_.drawCalls += post_.Run(targets_, *post, level.bloom, output, screen, emptyVao_);
   } else {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, targets_.sceneFramebuffer());
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, output);

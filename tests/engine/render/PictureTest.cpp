@@ -15,6 +15,7 @@
 #include "engine/render/Overlay.h"
 #include "engine/render/PostProcessVolume.h"
 #include "engine/render/Primitives.h"
+#include "engine/render/StaticBatch.h"
 #include "engine/render/TextureGenerators.h"
 #include "engine/render/gl/GlRenderer.h"
 #include "tests/engine/render/GlTestContext.h"
@@ -142,6 +143,24 @@ TEST_F(Picture, EveryQualityLevelDrawsTheSameObjects) {
   }
 }
 
+TEST_F(Picture, BatchedSceneryLooksTheSameInFewerDrawCalls) {
+  // A second grey cube on the other side, sharing the first one's material.
+  scene->AddDrawn("Lit 2", MakeCube(), lit->GetComponent<MeshRenderer>()->sharedMaterial(), {3, 2, 0.5f});
+  Render();
+  const std::vector<Colour32> alone = gl.Pixels();
+  ASSERT_EQ(scene->renderer().lastFrameStats().drawCalls, 4);
+  SceneObject* scenery = scene->world.CreateObject("Scenery");
+  for (const char* name : {"Ground", "Lit", "Lit 2"}) scene->world.Find(name)->SetParent(scenery);
+  scenery->AddComponent<StaticBatch>();
+  Render();
+  EXPECT_EQ(scene->renderer().lastFrameStats().drawCalls, 3) << "the ground, both grey cubes, the red one";
+  const std::vector<Colour32> batched = gl.Pixels();
+  ASSERT_EQ(batched.size(), alone.size());
+  int differing = 0;
+  for (std::size_t i = 0; i < alone.size(); ++i) differing += !ColourNear(batched[i], alone[i], 2);
+  EXPECT_EQ(differing, 0);
+}
+
 TEST_F(Picture, PostProcessingAddsAVignetteWithoutWashingOutColours) {
   Render();
   const Colour32 plainCorner = gl.Pixel(0, kHeight - 1);
@@ -158,6 +177,28 @@ TEST_F(Picture, PostProcessingAddsAVignetteWithoutWashingOutColours) {
   camera->object().GetComponent<PostProcessVolume>()->SetEnabled(false);
   Render();
   EXPECT_TRUE(ColourNear(gl.Pixel(0, kHeight - 1), plainCorner, 0)) << "switched off, the picture is plain";
+}
+
+TEST_F(Picture, ALevelWithoutBloomDrawsTheVolumeWithoutItsGlow) {
+  redMaterial->colour = Colour{1, 1, 1, 1};  // a white lamp that glows
+  auto* volume = camera->object().AddComponent<PostProcessVolume>();
+  volume->bloom = 1.0f;
+  volume->bloomThreshold = 0.5f;
+  volume->vignette = 0.0f;
+  const Vec3 beside(1.1f, 2.0f, 0.0f);  // just off the cube's right edge, over the ground
+  Render();
+  const Colour32 glowing = At(beside);
+  volume->bloom = 0.0f;
+  Render();
+  const Colour32 plain = At(beside);
+  ASSERT_GT(glowing.g, plain.g + 10) << "the glow shows where it is allowed";
+  volume->bloom = 1.0f;
+  QualityLevel noGlow{"Test", 1.0f, 0, 1.0f, true};
+  noGlow.bloom = false;
+  UseLevel(noGlow);
+  Render();
+  EXPECT_TRUE(ColourNear(At(beside), plain, 0)) << "the level leaves the glow out";
+  EXPECT_EQ(scene->renderer().lastFrameStats().drawCalls, 3 + 1) << "the scene and the composite pass only";
 }
 
 TEST_F(Picture, WireframeDrawsTheEdgesOnly) {

@@ -36,6 +36,7 @@ postProcessing = false
 name = "High"
 renderScale = 1
 msaa = 4
+bloom = false
 default = true
 )");
   EXPECT_TRUE(errors.empty());
@@ -46,6 +47,8 @@ default = true
   EXPECT_FALSE(s.levels[0].postProcessing);
   EXPECT_EQ(s.levels[0].msaaSamples, 0);
   EXPECT_EQ(s.levels[1].msaaSamples, 4);
+  EXPECT_TRUE(s.levels[0].bloom);
+  EXPECT_FALSE(s.levels[1].bloom);
   EXPECT_FLOAT_EQ(s.levels[1].drawDistance, 1.0f) << "unset keys keep their defaults";
   EXPECT_EQ(s.defaultLevel, 1);
 }
@@ -84,6 +87,7 @@ TEST_F(QualityParsing, ProblemsNameTheirLineAndFallBackToTheDefaults) {
       {"two defaults", "[[quality]]\nname = \"A\"\ndefault = true\n[[quality]] #<-\nname = \"B\"\ndefault = true\n",
        "a second default"},
       {"flag as text", "[[quality]]\nname = \"A\"\npostProcessing = \"on\" #<-\n", "'postProcessing' must be true or false"},
+      {"glow as a number", "[[quality]]\nname = \"A\"\nbloom = 1 #<-\n", "'bloom' must be true or false"},
   };
   for (const auto& c : cases) {
     const QualitySettings s = Read(c.text);

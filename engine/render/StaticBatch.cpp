@@ -1,0 +1,217 @@
+#include "engine/render/StaticBatch.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include <glm/gtc/matrix_inverse.hpp>
+#include <map>
+#include <tuple>
+
+#include "engine/core/Registration.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Services.h"
+#include "engine/render/FramePlan.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/Renderer.h"
+
+namespace engine {
+
+REGISTER_COMPONENT(StaticBatch)
+    .Setting("cellSize", &StaticBatch::cellSize)
+    .Setting("maxTriangles", &StaticBatch::maxTriangles);
+
+void StaticBatch::OnEnable() {
+  if (Renderer* renderer = services().renderer) renderer->registry().Add(this);
+}
+
+void StaticBatch::OnDisable() {
+  if (Renderer* renderer = services().renderer) renderer->registry().Remove(this);
+  // Coming back, everything is looked at afresh.
+  members_.clear();
+  pieces_.clear();
+  pieceCells_.clear();
+  dirty_.clear();
+}
+
+namespace {
+
+// Poses relative to a root far from the origin carry rounding of the root's distance; a change
+// smaller than that is no move.
+bool SamePose(const Mat4& a, const Mat4& b, float tolerance) {
+  for (int c = 0; c < 4; ++c) {
+    for (int r = 0; r < 4; ++r) {
+      if (!(std::abs(a[c][r] - b[c][r]) <= tolerance)) return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+StaticBatch::Cell StaticBatch::CellOf(const Member& member) const {
+  if (!(cellSize > 0.0f) || !std::isfinite(cellSize)) return Cell{0, 0};
+  const Vec3 centre = TransformBounds(member.meshRef->bounds(), member.model).center();
+  const auto index = [this](float v) {
+    return static_cast<long long>(std::clamp(std::floor(v / cellSize), -1e12f, 1e12f));
+  };
+  return Cell{index(centre.x), index(centre.z)};
+}
+
+void StaticBatch::Touch(Member& member) {
+  dirty_.push_back(member.cell);
+  member.cell = CellOf(member);
+  dirty_.push_back(member.cell);
+}
+
+void StaticBatch::Update(const PhysicsSystem* physics, double physicsAlpha, std::uint64_t frame) {
+  model_ = DrawMatrix(object(), physics, physicsAlpha);
+  const float det = glm::determinant(glm::mat3(model_));
+  const bool flat = !(std::abs(det) > 1e-12f) || !std::isfinite(det);
+  // Squashed flat (a scale of 0) there is nothing to merge into and every member draws itself;
+  // new cells mean every member is looked at afresh.
+  if (flat || cellSize != builtCellSize_) {
+    builtCellSize_ = cellSize;
+    members_.clear();
+    pieces_.clear();
+    pieceCells_.clear();
+    dirty_.clear();
+    if (flat) return;
+  }
+  const Mat4 toRoot = glm::inverse(model_);
+  const float tolerance = 1e-5f * (1.0f + glm::length(Vec3(model_[3])));
+
+  int order = 0;
+  walk_.clear();
+  walk_.push_back(&object());
+  while (!walk_.empty()) {
+    SceneObject* at = walk_.back();
+    walk_.pop_back();
+    if (!at->activeSelf()) continue;
+    if (at != &object()) {
+      const StaticBatch* own = at->GetComponent<StaticBatch>();
+      if (own && own->isActiveAndEnabled()) continue;
+    }
+    // Children in reverse so the walk meets them in the scene's order.
+    const std::vector<SceneObject*>& children = at->children();
+    for (auto child = children.rbegin(); child != children.rend(); ++child) walk_.push_back(*child);
+
+    MeshRenderer* renderer = at->GetComponent<MeshRenderer>();
+    if (!renderer || !renderer->isActiveAndEnabled()) continue;
+    const std::shared_ptr<Mesh>& mesh = renderer->meshAsset();
+    const Material* material = renderer->drawnMaterial();
+    // Blended surfaces are sorted back to front one by one; those stay on their own.
+    if (!mesh || mesh->indices.empty() || mesh->positions.empty() || !material || material->transparent) continue;
+    if (mesh->triangleCount() > static_cast<std::size_t>(std::max(maxTriangles, 0))) continue;
+    if (mesh->bounds().empty) mesh->RecalculateBounds();
+
+    const Mat4 model = toRoot * DrawMatrix(*at, physics, physicsAlpha);
+    auto [it, added] = members_.try_emplace(renderer);
+    Member& m = it->second;
+    const bool newMesh = m.mesh != mesh.get() || m.meshVersion != mesh->version() || m.material != material;
+    if (newMesh) {
+      m.mesh = mesh.get();
+      m.meshRef = mesh;
+      m.meshVersion = mesh->version();
+      m.material = material;
+    }
+    if (added) {
+      m.model = model;
+      m.cell = CellOf(m);
+      dirty_.push_back(m.cell);
+    } else if (!SamePose(model, m.model, tolerance)) {
+      const bool movedLastFrame = m.stillFrames == 0;
+      m.model = model;
+      m.stillFrames = 0;
+      if (!m.moving) {
+        m.moving = movedLastFrame;
+        Touch(m);
+      }
+    } else {
+      if (m.stillFrames < kSettleFrames) ++m.stillFrames;
+      if (m.moving && m.stillFrames == kSettleFrames) {
+        m.moving = false;
+        Touch(m);
+      } else if (newMesh && !m.moving) {
+        Touch(m);
+      }
+    }
+    m.seen = frame;
+    m.order = order++;
+    if (!m.moving) renderer->batchedFrame = frame;
+  }
+  for (auto it = members_.begin(); it != members_.end();) {
+    if (it->second.seen == frame) {
+      ++it;
+      continue;
+    }
+    if (!it->second.moving) dirty_.push_back(it->second.cell);
+    it = members_.erase(it);
+  }
+  if (!dirty_.empty()) Rebuild();
+}
+
+void StaticBatch::Rebuild() {
+  ++builds_;
+  std::sort(dirty_.begin(), dirty_.end());
+  dirty_.erase(std::unique(dirty_.begin(), dirty_.end()), dirty_.end());
+  const auto isDirty = [this](const Cell& cell) { return std::binary_search(dirty_.begin(), dirty_.end(), cell); };
+
+  std::vector<const Member*> still;
+  for (const auto& [renderer, member] : members_) {
+    if (!member.moving && isDirty(member.cell)) still.push_back(&member);
+  }
+  std::sort(still.begin(), still.end(), [](const Member* a, const Member* b) { return a->order < b->order; });
+
+  // The pieces of clean cells stay as they are; those of dirty cells lend their meshes to the new
+  // ones, so their GPU buffers are refilled rather than made anew.
+  std::vector<Piece> spare;
+  std::vector<Cell> spareCells;
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < pieces_.size(); ++i) {
+    if (isDirty(pieceCells_[i])) {
+      spare.push_back(std::move(pieces_[i]));
+      spareCells.push_back(pieceCells_[i]);
+    } else {
+      pieces_[kept] = std::move(pieces_[i]);
+      pieceCells_[kept] = pieceCells_[i];
+      ++kept;
+    }
+  }
+  pieces_.resize(kept);
+  pieceCells_.resize(kept);
+
+  // Keyed by the material's first place in the walk (not its address), so the pieces come in
+  // one order from run to run.
+  std::map<const Material*, int> materialOrder;
+  std::map<std::tuple<Cell, int>, Piece> next;
+  for (const Member* member : still) {
+    const int materialIndex =
+        materialOrder.try_emplace(member->material, static_cast<int>(materialOrder.size())).first->second;
+    Piece& piece = next[{member->cell, materialIndex}];
+    if (!piece.mesh) {
+      piece.material = member->material;
+      for (std::size_t i = 0; i < spare.size(); ++i) {
+        if (spare[i].mesh && spare[i].material == member->material && spareCells[i] == member->cell) {
+          piece.mesh = std::move(spare[i].mesh);
+          piece.mesh->Clear();
+          break;
+        }
+      }
+      if (!piece.mesh) piece.mesh = std::make_shared<Mesh>();
+    }
+    piece.mesh->Append(*member->meshRef, member->model);
+    ++piece.members;
+  }
+  for (auto& [key, piece] : next) {
+    piece.mesh->RecalculateBounds();
+    piece.mesh->MarkChanged();
+    pieces_.push_back(std::move(piece));
+    pieceCells_.push_back(std::get<0>(key));
+    ++piecesBuilt_;
+  }
+  dirty_.clear();
+}
+
+}  // namespace engine

@@ -1,0 +1,92 @@
+#pragma once
+// Parts that stand still, drawn as one mesh per material and cell: put on the root of a level's
+// props, of a streamed ring of tiles or of a model, it merges the meshes of that object and of
+// every object under it (in the root's own space) so a few hundred props cost a handful of draw
+// calls. The merged meshes are drawn where the root is drawn: a model's batch flies with it.
+//
+// Members are the enabled mesh renderers under the root whose material is opaque and whose mesh
+// is small (maxTriangles); a child with a StaticBatch of its own draws its part itself. Only the
+// cells where a member came or went,
+// changed its mesh or material, or moved (relative to the root) are made again; a member seen
+// moving in two frames running (turning blades) is drawn on its own until it has stood still
+// for a while, so moving parts never make the batch rebuild every frame. What a member looks
+// like is unchanged: the merged mesh is drawn with the member's own material.
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Maths.h"
+#include "engine/render/Mesh.h"
+
+namespace engine {
+
+class Material;
+class MeshRenderer;
+class PhysicsSystem;
+class SceneObject;
+
+class StaticBatch final : public Component {
+ public:
+  // Setting "cellSize": world units of the square cells the batch is cut into, so that cameras
+  // still leave out what they cannot see; 0 merges each material into one mesh.
+  float cellSize = 0.0f;
+  // Setting "maxTriangles": meshes with more triangles than this (a tile's ground) stay on their
+  // own: one call already draws them well, and alone they are left out more exactly.
+  int maxTriangles = 256;
+
+  struct Piece {
+    std::shared_ptr<Mesh> mesh;  // in the root's space
+    const Material* material = nullptr;
+    int members = 0;
+  };
+
+  void OnEnable() override;
+  void OnDisable() override;
+
+  // Brings the batch up to date with its members as they are drawn this frame, and marks each
+  // member it draws with `frame` (MeshRenderer::batchedFrame) so the frame leaves it out.
+  void Update(const PhysicsSystem* physics, double physicsAlpha, std::uint64_t frame);
+  const std::vector<Piece>& pieces() const { return pieces_; }
+  // Where the pieces are drawn this frame: the root's drawn pose.
+  const Mat4& model() const { return model_; }
+  // How many times merged meshes were made, and how many pieces in all (tests and benchmarks
+  // read them).
+  int builds() const { return builds_; }
+  long long piecesBuilt() const { return piecesBuilt_; }
+
+  // Frames a moving member must stand still before it joins the batch again.
+  static constexpr int kSettleFrames = 30;
+
+ private:
+  using Cell = std::pair<long long, long long>;
+  struct Member {
+    const Mesh* mesh = nullptr;
+    std::shared_ptr<Mesh> meshRef;
+    std::uint64_t meshVersion = 0;
+    const Material* material = nullptr;
+    Mat4 model{1.0f};
+    int stillFrames = 1;  // a newcomer counts as still: one move after it appears is settling
+    bool moving = false;
+    std::uint64_t seen = 0;
+    int order = 0;  // place in this frame's walk: merged meshes keep the scene's order
+    Cell cell{0, 0};
+  };
+  Cell CellOf(const Member& member) const;
+  void Touch(Member& member);
+  void Rebuild();
+
+  std::unordered_map<MeshRenderer*, Member> members_;
+  std::vector<Piece> pieces_;
+  std::vector<Cell> pieceCells_;  // beside pieces_
+  std::vector<Cell> dirty_;       // cells to make again
+  Mat4 model_{1.0f};
+  float builtCellSize_ = 0.0f;
+  std::vector<SceneObject*> walk_;  // kept between frames so a walk allocates nothing
+  int builds_ = 0;
+  long long piecesBuilt_ = 0;
+};
+
+}  // namespace engine
