@@ -6,9 +6,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 
 #include "tests/support/RunProgram.h"
@@ -28,10 +28,19 @@ int SpawnCount(const std::string& level) {
   return count;
 }
 
+// The whole number after "NAME=" in the stats line; -1 when there is none.
 int Stat(const std::string& stats, const std::string& name) {
-  std::smatch match;
-  if (!std::regex_search(stats, match, std::regex(name + "=([0-9]+)"))) return -1;
-  return std::stoi(match[1]);
+  const std::string key = name + "=";
+  for (std::size_t at = stats.find(key); at != std::string::npos; at = stats.find(key, at + 1)) {
+    // Only a whole word: "calls=" must not match inside "draw_calls=".
+    if (at > 0 && stats[at - 1] != ' ' && stats[at - 1] != '\n') continue;
+    const std::size_t digits = at + key.size();
+    std::size_t end = digits;
+    while (end < stats.size() && std::isdigit(static_cast<unsigned char>(stats[end]))) ++end;
+    if (end == digits) return -1;
+    return std::stoi(stats.substr(digits, end - digits));
+  }
+  return -1;
 }
 
 class DrawCallBudget : public testing::TestWithParam<const char*> {
