@@ -192,7 +192,10 @@ ScriptExecutor::Outcome ScriptExecutor::Execute(const ScriptCommand& c) {
       const std::optional<long long> rss = ResidentKilobytes();
       std::string line = fmt::format("usage objects={} rss_kb={}", engine_.world().objectCount(),
                                      rss ? *rss : -1);
-      if (periodFigures_) line += " " + periodFigures_();
+      if (periodFigures_) {
+        line += ' ';
+        line += periodFigures_();
+      }
       output_(line);
       break;
     }
