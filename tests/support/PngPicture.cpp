@@ -2,9 +2,25 @@
 
 #include <stb_image.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace testing_support {
+
+std::optional<Box> Bounds(const PngPicture& p, Box area, const std::function<bool(std::array<int, 3>)>& match) {
+  std::optional<Box> found;
+  for (int y = std::max(area.top, 0); y <= std::min(area.bottom, p.height - 1); ++y) {
+    for (int x = std::max(area.left, 0); x <= std::min(area.right, p.width - 1); ++x) {
+      if (!match(p.At(x, y))) continue;
+      if (!found) found = Box{x, y, x, y};
+      found->left = std::min(found->left, x);
+      found->right = std::max(found->right, x);
+      found->top = std::min(found->top, y);
+      found->bottom = std::max(found->bottom, y);
+    }
+  }
+  return found;
+}
 
 std::array<int, 3> PngPicture::At(int x, int y) const {
   const unsigned char* p = pixels.get() + (static_cast<std::size_t>(y) * width + x) * 3;

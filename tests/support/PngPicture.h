@@ -2,7 +2,9 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace testing_support {
@@ -17,5 +19,17 @@ struct PngPicture {
 };
 
 PngPicture LoadPng(const std::string& file);
+
+// Inclusive pixel bounds, y down.
+struct Box {
+  int left = 0, top = 0, right = -1, bottom = -1;
+  int width() const { return right - left + 1; }
+  int height() const { return bottom - top + 1; }
+  double centreX() const { return 0.5 * (left + right); }
+  double centreY() const { return 0.5 * (top + bottom); }
+};
+
+// The bounds of the pixels inside `area` that `match` accepts; none when there are none.
+std::optional<Box> Bounds(const PngPicture& p, Box area, const std::function<bool(std::array<int, 3>)>& match);
 
 }  // namespace testing_support

@@ -8,26 +8,17 @@
 
 #include <cctype>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 
+#include "tests/game/levels/LevelContent.h"
 #include "tests/support/RunProgram.h"
 
 namespace {
 
+using level_test::kLevels;
+using level_test::SpawnCount;
+
 constexpr int kDrawCallBudget = 150;
-const char* const kLevels[] = {"Park", "Industrial", "Hills", "Skatepark", "Forest"};
-
-int SpawnCount(const std::string& level) {
-  std::ifstream in(std::string(DRONE_CONTENT_DIR) + "/templates/Levels/" + level + "Goals.toml");
-  std::string line;
-  int count = 0;
-  while (std::getline(in, line)) {
-    if (line.find("name = \"Goal Spawn ") != std::string::npos) ++count;
-  }
-  return count;
-}
-
 // The whole number after "NAME=" in the stats line; -1 when there is none.
 int Stat(const std::string& stats, const std::string& name) {
   const std::string key = name + "=";

@@ -7,32 +7,22 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <set>
 #include <sstream>
 
 #include "tests/support/PngPicture.h"
+#include "tests/game/levels/LevelContent.h"
 #include "tests/support/RunProgram.h"
 
 namespace {
+
+using level_test::kLevels;
+using level_test::SpawnCount;
 
 using testing::ElementsAre;
 using testing::HasSubstr;
 using testing_support::ProgramResult;
 using testing_support::RunProgram;
-
-const char* const kLevels[] = {"Park", "Industrial", "Hills", "Skatepark", "Forest"};
-
-// How many "Goal Spawn N" a level's goal template holds.
-int SpawnCount(const std::string& level) {
-  std::ifstream in(std::string(DRONE_CONTENT_DIR) + "/templates/Levels/" + level + "Goals.toml");
-  std::string line;
-  int count = 0;
-  while (std::getline(in, line)) {
-    if (line.find("name = \"Goal Spawn ") != std::string::npos) ++count;
-  }
-  return count;
-}
 
 class LevelRun : public testing::TestWithParam<const char*> {
  protected:

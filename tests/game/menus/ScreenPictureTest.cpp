@@ -20,30 +20,9 @@
 
 namespace {
 
+using testing_support::Bounds;
+using testing_support::Box;
 using testing_support::PngPicture;
-
-struct Box {
-  int left = 0, top = 0, right = -1, bottom = -1;  // inclusive pixel bounds
-  int width() const { return right - left + 1; }
-  int height() const { return bottom - top + 1; }
-  double centreX() const { return 0.5 * (left + right); }
-};
-
-// The bounds of the pixels inside `area` that `match` accepts; none when there are none.
-std::optional<Box> Bounds(const PngPicture& p, Box area, const std::function<bool(std::array<int, 3>)>& match) {
-  std::optional<Box> found;
-  for (int y = std::max(area.top, 0); y <= std::min(area.bottom, p.height - 1); ++y) {
-    for (int x = std::max(area.left, 0); x <= std::min(area.right, p.width - 1); ++x) {
-      if (!match(p.At(x, y))) continue;
-      if (!found) found = Box{x, y, x, y};
-      found->left = std::min(found->left, x);
-      found->right = std::max(found->right, x);
-      found->top = std::min(found->top, y);
-      found->bottom = std::max(found->bottom, y);
-    }
-  }
-  return found;
-}
 
 bool StartPink(std::array<int, 3> c) { return c[0] > 220 && c[1] < 90 && c[2] > 80 && c[2] < 170; }
 bool White(std::array<int, 3> c) { return c[0] >= 245 && c[1] >= 245 && c[2] >= 245; }

@@ -16,29 +16,9 @@
 
 namespace {
 
+using testing_support::Bounds;
+using testing_support::Box;
 using testing_support::PngPicture;
-
-struct Box {
-  int left = 0, top = 0, right = -1, bottom = -1;  // inclusive pixel bounds
-  double centreX() const { return 0.5 * (left + right); }
-  double centreY() const { return 0.5 * (top + bottom); }
-  int width() const { return right - left + 1; }
-};
-
-std::optional<Box> Bounds(const PngPicture& p, Box area, const std::function<bool(std::array<int, 3>)>& match) {
-  std::optional<Box> found;
-  for (int y = std::max(area.top, 0); y <= std::min(area.bottom, p.height - 1); ++y) {
-    for (int x = std::max(area.left, 0); x <= std::min(area.right, p.width - 1); ++x) {
-      if (!match(p.At(x, y))) continue;
-      if (!found) found = Box{x, y, x, y};
-      found->left = std::min(found->left, x);
-      found->right = std::max(found->right, x);
-      found->top = std::min(found->top, y);
-      found->bottom = std::max(found->bottom, y);
-    }
-  }
-  return found;
-}
 
 // The panel's colours: the box's cross lines, the device dot, the shaped dot and the bar fill.
 bool CrossLine(std::array<int, 3> c) {
