@@ -51,7 +51,14 @@ Engine::Engine(EngineOptions options)
   assets_.SetContentRoots(options_.contentRoots);
   PublishServices();
   scenes_.SetLayerNames(options_.project.layerNames);
-  prefs_.Open(options_.prefsFile.empty() ? PrefStore::DefaultPath() : options_.prefsFile);
+  if (!options_.prefsFile.empty()) {
+    prefs_.Open(options_.prefsFile);
+  } else if (!options_.programName.empty()) {
+    prefs_.Open(PrefStore::DefaultPath(options_.programName));
+  } else {
+    // No file and no program to name a folder after: nothing to save into.
+    log_.Error("preferences: no file and no program name given; the saved state is not kept");
+  }
 }
 
 Engine::~Engine() {

@@ -30,6 +30,8 @@ struct EngineOptions {
   bool headless = false;
   ProjectSettings project;
   std::vector<std::filesystem::path> contentRoots;
+  // The program's name: the folder of its files in the user's data, config and state folders.
+  std::string programName;
   // The preference file; empty: the default place in the user's data folder.
   std::filesystem::path prefsFile;
   std::optional<std::uint32_t> seed;

@@ -10,8 +10,8 @@ namespace engine {
 
 namespace fs = std::filesystem;
 
-fs::path DefaultLogFile() {
-  return XdgBaseFolder("XDG_STATE_HOME", fs::path(".local") / "state") / "drone-game" / "log.txt";
+fs::path DefaultLogFile(std::string_view program) {
+  return XdgBaseFolder("XDG_STATE_HOME", fs::path(".local") / "state") / fs::path(program) / "log.txt";
 }
 
 LogFile::LogFile(const fs::path& file, std::FILE* terminal) : terminal_(terminal) {

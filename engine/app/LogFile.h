@@ -11,9 +11,9 @@
 
 namespace engine {
 
-// $XDG_STATE_HOME/drone-game/log.txt (when XDG_STATE_HOME is absolute), else
-// ~/.local/state/drone-game/log.txt.
-std::filesystem::path DefaultLogFile();
+// $XDG_STATE_HOME/<program>/log.txt (when XDG_STATE_HOME is absolute), else
+// ~/.local/state/<program>/log.txt.
+std::filesystem::path DefaultLogFile(std::string_view program);
 
 class LogFile {
  public:

@@ -31,6 +31,10 @@ std::filesystem::path ShippedContent(const ProgramInfo& program) {
 }  // namespace
 
 int RunMain(int argc, char** argv, const ProgramInfo& program) {
+  if (program.name.empty()) {
+    std::fputs("a program on this engine needs a name (ProgramInfo.name)\n", stderr);
+    return 2;
+  }
   std::vector<std::string> args(argv + 1, argv + argc);
   std::vector<ExtraOption> extra;
   for (const ProgramOption& option : program.options) extra.push_back(option.option);
@@ -53,6 +57,7 @@ int RunMain(int argc, char** argv, const ProgramInfo& program) {
   EngineOptions engineOptions;
   engineOptions.contentRoots = options.contentDirs;
   engineOptions.contentRoots.push_back(shipped);
+  engineOptions.programName = program.name;
   engineOptions.prefsFile = options.prefs;
   engineOptions.seed = options.seed;
   for (const auto& dir : options.contentDirs) {

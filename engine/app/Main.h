@@ -22,7 +22,7 @@ struct ProgramOption {
 };
 
 struct ProgramInfo {
-  std::string name = "drone-game";
+  std::string name;  // the program's file name, and the folder of its files in the user's folders
   std::string version;  // shown by --version
   // Where the content is: beside an installed program (relative to the folder the program is
   // in, as "../share/NAME"), else the source tree it was built from.

@@ -9,7 +9,9 @@
 
 namespace engine {
 
-std::filesystem::path SdlGamepads::PlayerMappingsFile() { return UserConfigFile("gamecontrollerdb.txt"); }
+std::filesystem::path SdlGamepads::PlayerMappingsFile(std::string_view program) {
+  return UserConfigFile(program, "gamecontrollerdb.txt");
+}
 
 SdlGamepads::SdlGamepads(std::filesystem::path mappingsFile) : mappingsFile_(std::move(mappingsFile)) {}
 

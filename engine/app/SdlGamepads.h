@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <map>
 #include <set>
+#include <string_view>
+#include <utility>
 
 #include "engine/app/GamepadInput.h"
 
@@ -20,13 +22,14 @@ class Log;
 class SdlGamepads {
  public:
   // Where players put extra mappings (SDL's game-controller database format).
-  static std::filesystem::path PlayerMappingsFile();
+  static std::filesystem::path PlayerMappingsFile(std::string_view program);
 
-  explicit SdlGamepads(std::filesystem::path mappingsFile = PlayerMappingsFile());
+  explicit SdlGamepads(std::filesystem::path mappingsFile = {});
   ~SdlGamepads();
   SdlGamepads(const SdlGamepads&) = delete;
   SdlGamepads& operator=(const SdlGamepads&) = delete;
 
+  void SetMappingsFile(std::filesystem::path file) { mappingsFile_ = std::move(file); }
   // Closes every pad (before SDL shuts down); no events are queued.
   void CloseAll();
   // Adds the mappings of the player's file, when there is one; a broken file is logged.

@@ -89,6 +89,9 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Open(const WindowOptions& options, std
   }
   std::unique_ptr<SdlPlatform> platform(new SdlPlatform());
   platform->window_ = window;
+  if (!options.programName.empty()) {
+    platform->pads_.SetMappingsFile(SdlGamepads::PlayerMappingsFile(options.programName));
+  }
   platform->context_ = context;
   platform->windowedSize_ = size;
   platform->SetVsync(options.vsync);

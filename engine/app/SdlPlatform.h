@@ -35,6 +35,8 @@ struct WindowOptions {
   WindowMode mode = WindowMode::Windowed;
   VsyncMode vsync = VsyncMode::On;
   bool hidden = false;  // headless --render runs draw into a window nobody sees
+  // The program whose config folder holds the player's gamepad mappings (none when empty).
+  std::string programName;
   // The window's icon, iconSize x iconSize RGBA bytes, top row first; none when empty.
   std::vector<std::uint8_t> iconRgba;
   int iconSize = 0;

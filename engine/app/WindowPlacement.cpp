@@ -118,7 +118,7 @@ bool WriteWindowSettings(const std::filesystem::path& file, const WindowSettings
   return true;
 }
 
-std::filesystem::path UserConfigFile(std::string_view name) {
+std::filesystem::path UserConfigFile(std::string_view program, std::string_view name) {
   const char* config = std::getenv("XDG_CONFIG_HOME");
   std::filesystem::path base;
   if (config && *config && std::filesystem::path(config).is_absolute()) {
@@ -128,7 +128,7 @@ std::filesystem::path UserConfigFile(std::string_view name) {
   } else {
     return {};
   }
-  return base / "drone-game" / std::filesystem::path(name);
+  return base / std::filesystem::path(program) / std::filesystem::path(name);
 }
 
 }  // namespace engine

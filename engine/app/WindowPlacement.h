@@ -51,8 +51,8 @@ std::optional<WindowSettings> ReadWindowSettings(const std::filesystem::path& fi
 bool WriteWindowSettings(const std::filesystem::path& file, const WindowSettings& settings,
                          std::string& problem);
 
-// A file of the game's own in the player's config folder ($XDG_CONFIG_HOME, or ~/.config):
-// "<config>/drone-game/<name>". Empty when neither is known.
-std::filesystem::path UserConfigFile(std::string_view name);
+// A file of the program's own in the player's config folder ($XDG_CONFIG_HOME, or ~/.config):
+// "<config>/<program>/<name>". Empty when neither is known.
+std::filesystem::path UserConfigFile(std::string_view program, std::string_view name);
 
 }  // namespace engine

@@ -16,7 +16,7 @@ namespace engine {
 
 int RunWindowed(const CommandLine& options, EngineOptions engineOptions, const ProgramInfo& program) {
   // The size and mode the window was last left in, unless the command line says otherwise.
-  const std::filesystem::path settingsFile = UserConfigFile("window.toml");
+  const std::filesystem::path settingsFile = UserConfigFile(program.name, "window.toml");
   std::string problem;
   const std::optional<WindowSettings> remembered =
       settingsFile.empty() ? std::nullopt : ReadWindowSettings(settingsFile, problem);
@@ -28,6 +28,7 @@ int RunWindowed(const CommandLine& options, EngineOptions engineOptions, const P
                     ? WindowModeFromName(options.windowMode).value_or(WindowMode::Windowed)
                     : remembered->mode;
   window.vsync = VsyncModeFromName(options.vsync).value_or(VsyncMode::On);
+  window.programName = program.name;
   if (program.drawIcon) {
     window.iconSize = 64;
     window.iconRgba = program.drawIcon(window.iconSize);
@@ -37,16 +38,16 @@ int RunWindowed(const CommandLine& options, EngineOptions engineOptions, const P
   std::unique_ptr<SdlPlatform> platform = SdlPlatform::Open(window, error);
   if (!platform) {
     std::fprintf(stderr,
-                 "drone-game needs a display to open its window (%s).\n"
+                 "%s needs a display to open its window (%s).\n"
                  "Start it from a desktop session, or under Xvfb (xvfb-run scripts/play), or use\n"
                  "--headless for a run without a window.\n",
-                 error.c_str());
+                 program.name.c_str(), error.c_str());
     return 1;
   }
 
   engineOptions.headless = false;
   // Outlives the engine, whose log writes into it to the end.
-  LogFile logFile(DefaultLogFile(), stderr);
+  LogFile logFile(DefaultLogFile(program.name), stderr);
   engineOptions.logSink = logFile.Sink();
   Engine engine(std::move(engineOptions));
   engine.SetUrlOpener([](std::string_view url) { SDL_OpenURL(std::string(url).c_str()); });
@@ -55,7 +56,7 @@ int RunWindowed(const CommandLine& options, EngineOptions engineOptions, const P
   glOptions.log = &engine.log();
   std::unique_ptr<Renderer> renderer = CreateGlRenderer(glOptions, error);
   if (!renderer) {
-    std::fprintf(stderr, "drone-game cannot draw with this OpenGL: %s\n", error.c_str());
+    std::fprintf(stderr, "%s cannot draw with this OpenGL: %s\n", program.name.c_str(), error.c_str());
     return 1;
   }
   engine.SetRenderer(std::move(renderer));

@@ -12,7 +12,7 @@ namespace engine {
 namespace {
 
 constexpr std::string_view kHeader =
-    "# drone-game preferences: written by the game, safe to edit while it is not running\n";
+    "# saved preferences: written by the program, safe to edit while it is not running\n";
 
 // Length of the well-formed UTF-8 sequence starting at `pos`, or 0 when there is none
 // (stray continuation byte, overlong form, surrogate, beyond U+10FFFF, cut short).

@@ -84,8 +84,8 @@ fs::path XdgBaseFolder(const char* variable, const fs::path& underHome) {
   return HomeFolder() / underHome;
 }
 
-fs::path PrefStore::DefaultPath() {
-  return XdgBaseFolder("XDG_DATA_HOME", fs::path(".local") / "share") / "drone-game" / "prefs.toml";
+fs::path PrefStore::DefaultPath(std::string_view program) {
+  return XdgBaseFolder("XDG_DATA_HOME", fs::path(".local") / "share") / fs::path(program) / "prefs.toml";
 }
 
 void PrefStore::Open(const fs::path& file) {

@@ -44,9 +44,9 @@ class PrefStore {
   PrefStore(const PrefStore&) = delete;
   PrefStore& operator=(const PrefStore&) = delete;
 
-  // $XDG_DATA_HOME/drone-game/prefs.toml (when XDG_DATA_HOME is an absolute path), else
-  // ~/.local/share/drone-game/prefs.toml.
-  static std::filesystem::path DefaultPath();
+  // $XDG_DATA_HOME/<program>/prefs.toml (when XDG_DATA_HOME is an absolute path), else
+  // ~/.local/share/<program>/prefs.toml.
+  static std::filesystem::path DefaultPath(std::string_view program);
 
   // Loads the file (creating its folder if needed) and persists every later change to it.
   // A file that cannot be read or parsed, or is far too large, is moved aside, never deleted,

@@ -82,9 +82,9 @@ TEST(LogFilePlace, IsInTheStateFolderOrItsDefault) {
   const char* saved = std::getenv("XDG_STATE_HOME");
   const std::string restore = saved ? saved : "";
   ::setenv("XDG_STATE_HOME", "/srv/state", 1);
-  EXPECT_EQ(DefaultLogFile(), std::filesystem::path("/srv/state/drone-game/log.txt"));
+  EXPECT_EQ(DefaultLogFile("drone-game"), std::filesystem::path("/srv/state/drone-game/log.txt"));
   ::setenv("XDG_STATE_HOME", "relative/ignored", 1);
-  const std::string fallback = DefaultLogFile().string();
+  const std::string fallback = DefaultLogFile("drone-game").string();
   EXPECT_NE(fallback.find("/.local/state/drone-game/log.txt"), std::string::npos) << fallback;
   if (saved) ::setenv("XDG_STATE_HOME", restore.c_str(), 1); else ::unsetenv("XDG_STATE_HOME");
 }

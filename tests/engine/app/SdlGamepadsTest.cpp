@@ -199,7 +199,7 @@ TEST_F(PadsTest, APadWithoutAMappingIsReportedWithTheFileToAddOneTo) {
 }
 
 TEST_F(PadsTest, TheDefaultMappingsFileIsInThePlayersConfigFolder) {
-  const std::string path = SdlGamepads::PlayerMappingsFile().string();
+  const std::string path = SdlGamepads::PlayerMappingsFile("drone-game").string();
   EXPECT_NE(path.find("drone-game"), std::string::npos) << path;
   EXPECT_NE(path.find("gamecontrollerdb.txt"), std::string::npos) << path;
 }

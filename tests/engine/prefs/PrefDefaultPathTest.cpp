@@ -54,7 +54,7 @@ TEST(PrefDefaultPath, FollowsXdgDataHomeOnlyWhenAbsolute) {
   ScopedEnv home("HOME", "/home/pilot");
   for (const PathCase& c : cases) {
     ScopedEnv dataHome("XDG_DATA_HOME", c.dataHome);
-    EXPECT_EQ(PrefStore::DefaultPath().lexically_normal(), std::filesystem::path(c.expected))
+    EXPECT_EQ(PrefStore::DefaultPath("drone-game").lexically_normal(), std::filesystem::path(c.expected))
         << c.name;
   }
 }

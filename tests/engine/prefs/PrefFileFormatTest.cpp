@@ -50,7 +50,7 @@ TEST(PrefFileFormat, LayoutIsHeaderThenSortedIntThenFloatTables) {
       IntEntry("CamNo", 1),
   });
   EXPECT_EQ(text,
-            "# drone-game preferences: written by the game, safe to edit while it is not running\n"
+            "# saved preferences: written by the program, safe to edit while it is not running\n"
             "[int]\n"
             "CamNo = 1\n"
             "\"Key PitchForward\" = 119\n"
