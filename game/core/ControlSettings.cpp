@@ -26,6 +26,32 @@ std::string_view ControlAxisName(ControlAxis axis) {
   return "Throttle";
 }
 
+std::string_view StickSourceAxis(StickSource source) {
+  switch (source) {
+    case StickSource::Auto: return "";
+    case StickSource::LeftX: return "Horizontal";
+    case StickSource::LeftY: return "Vertical";
+    case StickSource::RightX: return "RightHorizontal";
+    case StickSource::RightY: return "RightVertical";
+    case StickSource::LeftTrigger: return "Left Trigger";
+    case StickSource::RightTrigger: return "Right Trigger";
+  }
+  return "";
+}
+
+std::string_view StickSourceCaption(StickSource source) {
+  switch (source) {
+    case StickSource::Auto: return "AUTO";
+    case StickSource::LeftX: return "LEFT STICK X";
+    case StickSource::LeftY: return "LEFT STICK Y";
+    case StickSource::RightX: return "RIGHT STICK X";
+    case StickSource::RightY: return "RIGHT STICK Y";
+    case StickSource::LeftTrigger: return "LEFT TRIGGER";
+    case StickSource::RightTrigger: return "RIGHT TRIGGER";
+  }
+  return "AUTO";
+}
+
 float ShapeStick(float value, const AxisTuning& tuning) {
   if (std::isnan(value)) return 0.0f;
   if (tuning.invert) value = -value;
@@ -43,6 +69,8 @@ ControlSettings ReadControlSettings(const PrefStore& prefs, const Log& log) {
   for (ControlAxis axis : kAllAxes) {
     const std::string_view name = ControlAxisName(axis);
     AxisTuning& t = s[axis];
+    t.source = static_cast<StickSource>(
+        ReadStoredInt(prefs, log, keys::Composed(keys::ControlSource, name), 0, kStickSourceCount - 1));
     t.invert = ReadStoredInt(prefs, log, keys::Composed(keys::ControlInvert, name), 0, 1) == 1;
     t.deadZone =
         ReadStoredFloat(prefs, log, keys::Composed(keys::ControlDeadZone, name), 0.0f, kDeadZoneMax);
@@ -60,6 +88,7 @@ void WriteControlSettings(PrefStore& prefs, const ControlSettings& s) {
   for (ControlAxis axis : kAllAxes) {
     const std::string_view name = ControlAxisName(axis);
     const AxisTuning& t = s[axis];
+    prefs.SetInt(keys::Composed(keys::ControlSource, name), static_cast<int>(t.source));
     prefs.SetInt(keys::Composed(keys::ControlInvert, name), t.invert ? 1 : 0);
     prefs.SetFloat(keys::Composed(keys::ControlDeadZone, name), t.deadZone);
     prefs.SetFloat(keys::Composed(keys::ControlExpo, name), t.expo);
@@ -73,6 +102,7 @@ void WriteControlSettings(PrefStore& prefs, const ControlSettings& s) {
 void ResetControlSettings(PrefStore& prefs) {
   for (ControlAxis axis : kAllAxes) {
     const std::string_view name = ControlAxisName(axis);
+    prefs.DeleteKey(keys::Composed(keys::ControlSource, name));
     prefs.DeleteKey(keys::Composed(keys::ControlInvert, name));
     prefs.DeleteKey(keys::Composed(keys::ControlDeadZone, name));
     prefs.DeleteKey(keys::Composed(keys::ControlExpo, name));

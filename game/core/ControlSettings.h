@@ -29,7 +29,20 @@ inline constexpr float kRateMin = 0.25f;
 inline constexpr float kRateMax = 8.0f;
 inline constexpr float kRateStep = 0.25f;
 
+// The pad's sticks and triggers, as the engine names its axes, that a flight axis can be read
+// from instead of its place in the stick mode.
+enum class StickSource {
+  Auto = 0,  // the stick mode's choice
+  LeftX, LeftY, RightX, RightY, LeftTrigger, RightTrigger,
+};
+inline constexpr int kStickSourceCount = 7;
+// The engine's axis name of a source ("Horizontal", "Vertical", ...); empty for Auto.
+std::string_view StickSourceAxis(StickSource source);
+// "AUTO", "LEFT STICK X", ... "RIGHT TRIGGER".
+std::string_view StickSourceCaption(StickSource source);
+
 struct AxisTuning {
+  StickSource source = StickSource::Auto;
   bool invert = false;
   float deadZone = 0.0f;  // share of the stick's travel that reads 0
   float expo = 0.0f;      // 0 linear; 1 a cubic that is very soft round the centre
@@ -64,7 +77,8 @@ float ShapeStick(float value, const AxisTuning& tuning);
 // Preference keys. Per axis: int "ControlInvert" + axis (0/1), float "ControlDeadZone" + axis,
 // float "ControlExpo" + axis, float "ControlRate" + axis (absent: 1). Int "ControlStickMode" (0
 // throttle on the left stick, 1 on the right), int "ControlSpringThrottle" (0/1), int
-// "ControlFlightAssist" (0 self-levelling, 1 acro).
+// "ControlFlightAssist" (0 self-levelling, 1 acro), int "ControlSource" + axis (a StickSource,
+// absent: Auto).
 namespace keys {
 inline constexpr std::string_view ControlInvert = "ControlInvert";
 inline constexpr std::string_view ControlDeadZone = "ControlDeadZone";
@@ -73,6 +87,7 @@ inline constexpr std::string_view ControlRate = "ControlRate";
 inline constexpr std::string_view ControlStickMode = "ControlStickMode";
 inline constexpr std::string_view ControlSpringThrottle = "ControlSpringThrottle";
 inline constexpr std::string_view ControlFlightAssist = "ControlFlightAssist";
+inline constexpr std::string_view ControlSource = "ControlSource";
 }  // namespace keys
 
 // Read, clamped to the controls' ranges, with a log warning naming each key put back in range.

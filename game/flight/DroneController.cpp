@@ -228,10 +228,14 @@ void DroneController::ReadControls(bool logThrustDown) {
   const AxisTuning& tPitch = controls[ControlAxis::Pitch];
   const AxisTuning& tYaw = controls[ControlAxis::Yaw];
   const AxisTuning& tRoll = controls[ControlAxis::Roll];
-  const float throttleStick =
-      ShapeStick(in.GetAxis(throttleRight ? "RightVertical" : "Vertical"), tThrottle) +
-      ShapeStick(throttleRight ? rightV : leftV, tThrottle);
-  const float pitchStick = ShapeStick(in.GetAxis(throttleRight ? "Vertical" : "RightVertical"), tPitch) +
+  // A flight axis given a source of its own reads that stick or trigger instead.
+  const auto padAxis = [&in](const AxisTuning& t, std::string_view automatic) {
+    const std::string_view chosen = StickSourceAxis(t.source);
+    return in.GetAxis(chosen.empty() ? automatic : chosen);
+  };
+  const float throttleStick = ShapeStick(padAxis(tThrottle, throttleRight ? "RightVertical" : "Vertical"), tThrottle) +
+                              ShapeStick(throttleRight ? rightV : leftV, tThrottle);
+  const float pitchStick = ShapeStick(padAxis(tPitch, throttleRight ? "Vertical" : "RightVertical"), tPitch) +
                            ShapeStick(throttleRight ? leftV : rightV, tPitch);
 
   thrusters = false;
@@ -261,7 +265,7 @@ void DroneController::ReadControls(bool logThrustDown) {
     pitchModifier = tPitch.rate * (0.75f * pitchStick);
   }
 
-  yawModifier = tYaw.rate * (ShapeStick(in.GetAxis("Horizontal"), tYaw) + ShapeStick(leftH, tYaw));
+  yawModifier = tYaw.rate * (ShapeStick(padAxis(tYaw, "Horizontal"), tYaw) + ShapeStick(leftH, tYaw));
 
   if (in.GetKey(KEY_ROLLLEFT)) {
     thrusters = true;
@@ -270,7 +274,7 @@ void DroneController::ReadControls(bool logThrustDown) {
     thrusters = true;
     rollModifier = -tRoll.rate;
   } else {
-    const float r = ShapeStick(in.GetAxis("RightHorizontal"), tRoll) - ShapeStick(rightH, tRoll);
+    const float r = ShapeStick(padAxis(tRoll, "RightHorizontal"), tRoll) - ShapeStick(rightH, tRoll);
     // Self-levelling rolls only with the stick pushed far; in acro the stick is the roll rate
     // from the dead zone out.
     const bool far = acro() || !(r > -0.8f && r < 0.8f);

@@ -37,7 +37,9 @@ REGISTER_BEHAVIOUR(SticksPanel)
     .Operation("ToggleStickMode", &SticksPanel::ToggleStickMode)
     .Operation("ToggleSpringThrottle", &SticksPanel::ToggleSpringThrottle)
     .Operation("ToggleFlightAssist", &SticksPanel::ToggleFlightAssist)
-    .Operation("ResetControls", &SticksPanel::ResetControls);
+    .Field("capturingSource", &SticksPanel::capturingSource)
+    .Operation("ResetControls", &SticksPanel::ResetControls)
+    .Operation("CaptureSource", &SticksPanel::CaptureSource);
 
 namespace {
 // Steps a value on a grid, so repeated presses land on round figures whatever was stored.
@@ -90,6 +92,7 @@ void SticksPanel::Store() {
 
 void SticksPanel::OnFrame() {
   const Input& in = input();
+  if (capturingSource) WatchForSource();
   ShowStick(false, in.GetAxis("Horizontal"), in.GetAxis("Vertical"));
   ShowStick(true, in.GetAxis("RightHorizontal"), in.GetAxis("RightVertical"));
   ShowTrigger("Sticks Left Trigger Fill", "Sticks Left Trigger Value", in.GetAxis("Left Trigger"));
@@ -149,14 +152,43 @@ void SticksPanel::ShowSettings() {
     l->SetText(settings_.springThrottle ? "CENTRE HOLDS HEIGHT" : "CENTRE IS IDLE");
   }
   if (Text* l = Label("Sticks Assist Label")) l->SetText(FlightAssistCaption(settings_.assist));
+  if (Text* l = Label("Sticks Source Label")) {
+    l->SetText(capturingSource ? "MOVE A STICK OR TRIGGER" : std::string(StickSourceCaption(t.source)));
+  }
+}
+
+void SticksPanel::CaptureSource() {
+  if (capturingSource) {
+    capturingSource = false;
+    Selected().source = StickSource::Auto;
+    Store();
+    return;
+  }
+  capturingSource = true;
+  ShowSettings();
+}
+
+void SticksPanel::WatchForSource() {
+  // Half the travel: a resting stick's drift or a brushed trigger does not count.
+  constexpr float kCaptureTravel = 0.5f;
+  for (int i = 1; i < kStickSourceCount; ++i) {
+    const auto source = static_cast<StickSource>(i);
+    if (std::fabs(input().GetAxis(StickSourceAxis(source))) < kCaptureTravel) continue;
+    capturingSource = false;
+    Selected().source = source;
+    Store();
+    return;
+  }
 }
 
 void SticksPanel::PreviousAxis() {
+  capturingSource = false;
   selectedAxis = (selectedAxis + kControlAxisCount - 1) % kControlAxisCount;
   ShowSettings();
 }
 
 void SticksPanel::NextAxis() {
+  capturingSource = false;
   selectedAxis = (selectedAxis + 1) % kControlAxisCount;
   ShowSettings();
 }
@@ -213,6 +245,7 @@ void SticksPanel::ToggleFlightAssist() {
 }
 
 void SticksPanel::ResetControls() {
+  capturingSource = false;
   ResetControlSettings(prefs());
   ResetPadButtons(prefs());
   Load();

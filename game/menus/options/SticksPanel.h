@@ -56,9 +56,13 @@ class SticksPanel : public engine::Behaviour {
   void ToggleSpringThrottle();
   void ToggleFlightAssist();
   void ResetControls();
+  // Waits for the next stick or trigger pushed past half its travel and reads the selected
+  // axis from it; pressed again while waiting, gives the axis back to the stick mode.
+  void CaptureSource();
 
   // The axis the rows edit, as a ControlAxis number.
   int selectedAxis = 0;
+  bool capturingSource = false;
 
  private:
   void Load();
@@ -67,6 +71,7 @@ class SticksPanel : public engine::Behaviour {
   void ShowStick(bool right, float rawX, float rawY);
   void ShowTrigger(const char* bar, const char* label, float value);
   void ShowPadButtons();
+  void WatchForSource();
   AxisTuning& Selected() { return settings_[static_cast<ControlAxis>(selectedAxis)]; }
   engine::Text* Label(const char* name);
   engine::RectLayout* Rect(const char* name);

@@ -71,6 +71,7 @@ TEST(ControlSettingsStore, AnEmptyStoreGivesTheGamesOwnControls) {
     EXPECT_EQ(t.deadZone, 0.0f);
     EXPECT_EQ(t.expo, 0.0f);
     EXPECT_EQ(t.rate, 1.0f);
+    EXPECT_EQ(t.source, StickSource::Auto);
   }
   EXPECT_EQ(c.stickMode, StickMode::ThrottleLeft);
   EXPECT_FALSE(c.springThrottle);
@@ -85,6 +86,7 @@ TEST(ControlSettingsStore, WrittenSettingsReadBackAndResetRestoresTheDefaults) {
   c[ControlAxis::Pitch].deadZone = 0.15f;
   c[ControlAxis::Yaw].expo = 0.4f;
   c[ControlAxis::Throttle].rate = 2.5f;
+  c[ControlAxis::Yaw].source = StickSource::RightTrigger;
   c.stickMode = StickMode::ThrottleRight;
   c.springThrottle = true;
   c.assist = FlightAssist::Acro;
@@ -98,6 +100,8 @@ TEST(ControlSettingsStore, WrittenSettingsReadBackAndResetRestoresTheDefaults) {
   EXPECT_FLOAT_EQ(back[ControlAxis::Yaw].expo, 0.4f);
   EXPECT_FLOAT_EQ(back[ControlAxis::Throttle].rate, 2.5f);
   EXPECT_FLOAT_EQ(back[ControlAxis::Roll].rate, 1.0f);
+  EXPECT_EQ(back[ControlAxis::Yaw].source, StickSource::RightTrigger);
+  EXPECT_EQ(back[ControlAxis::Roll].source, StickSource::Auto);
   EXPECT_EQ(back.stickMode, StickMode::ThrottleRight);
   EXPECT_TRUE(back.springThrottle);
   EXPECT_EQ(back.assist, FlightAssist::Acro);
@@ -105,6 +109,7 @@ TEST(ControlSettingsStore, WrittenSettingsReadBackAndResetRestoresTheDefaults) {
   ResetControlSettings(s.prefs);
   EXPECT_FALSE(s.prefs.HasKey("ControlInvertRoll"));
   EXPECT_FALSE(s.prefs.HasKey("ControlFlightAssist"));
+  EXPECT_FALSE(s.prefs.HasKey("ControlSourceYaw"));
   const ControlSettings reset = ReadControlSettings(s.prefs, s.log);
   EXPECT_FALSE(reset[ControlAxis::Roll].invert);
   EXPECT_EQ(reset[ControlAxis::Throttle].rate, 1.0f);
@@ -124,7 +129,8 @@ TEST(ControlSettingsStore, ValuesOutOfRangeAreClampedWithALineNamingTheKey) {
       {"ControlExpoRoll", true, 7},          {"ControlRateRoll", true, 0},
       {"ControlRateYaw", true, 1e30},        {"ControlInvertThrottle", false, 5},
       {"ControlStickMode", false, -1},       {"ControlSpringThrottle", false, 2},
-      {"ControlFlightAssist", false, 99},
+      {"ControlFlightAssist", false, 99},    {"ControlSourcePitch", false, 7},
+      {"ControlSourceRoll", false, -2},
   };
   for (const StoredCase& c : cases) {
     SCOPED_TRACE(c.key);
@@ -149,7 +155,9 @@ TEST(ControlSettingsStore, ValuesOutOfRangeAreClampedWithALineNamingTheKey) {
   LoggedStore s;
   s.prefs.SetFloat("ControlDeadZonePitch", 0.99f);
   s.prefs.SetInt("ControlFlightAssist", 99);
+  s.prefs.SetInt("ControlSourcePitch", 1000);
   const ControlSettings r = ReadControlSettings(s.prefs, s.log);
+  EXPECT_EQ(r[ControlAxis::Pitch].source, StickSource::RightTrigger);
   EXPECT_EQ(r[ControlAxis::Pitch].deadZone, kDeadZoneMax);
   EXPECT_EQ(r.assist, FlightAssist::Acro);
 }

@@ -156,6 +156,17 @@ TEST_F(FlightAssistRun, ThrottleOnTheRightStickClimbsFromTheRightAndPitchesFromT
   EXPECT_NEAR(Signed(s[1].euler[0]), 14.06f, 1.0f);
 }
 
+TEST_F(FlightAssistRun, AThrottleReadFromTheRightTriggerClimbsFromItAndNoLongerFromTheLeftStick) {
+  // 6: the right trigger.
+  const auto s = Fly({"ControlSourceThrottle int 6"},
+                     "at 0.5 axis Vertical 1\nat 1.5 print Drone\nat 1.5 axis Vertical 0\n"
+                     "at 1.5 axis \"Right Trigger\" 1\nat 2.5 print Drone\n");
+  ASSERT_EQ(s.size(), 2u);
+  EXPECT_LT(s[0].vel[1], 0.5f) << "the left stick's travel is no longer the throttle";
+  EXPECT_GT(s[1].vel[1], 3.0f) << "the trigger lifts";
+  EXPECT_GT(s[1].pos[1], s[0].pos[1]);
+}
+
 TEST_F(FlightAssistRun, ASpringCentredThrottleHoldsHeightAtTheCentre) {
   const char* script =
       "at 0.5 key down Space\nat 1 key up Space\nat 4.5 print Drone\nat 6.5 print Drone\n";

@@ -147,6 +147,34 @@ TEST_F(Sticks, TheLiveViewShowsEachStickBeforeAndAfterItsShaping) {
   EXPECT_EQ(Text("Sticks Right Numbers"), "ROLL +0.40 > -0.40\nTHROTTLE +0.00 > +0.00");
 }
 
+TEST_F(Sticks, TheSelectedAxisIsReadFromTheNextStickOrTriggerPushedPastHalfway) {
+  auto& panel = world().Get<SticksPanel>("Sticks Panel");
+  panel.NextAxis();  // yaw
+  Click("Sticks Source Button");
+  EXPECT_EQ(Text("Sticks Source Label"), "MOVE A STICK OR TRIGGER");
+  // A drifting stick and a brushed trigger are not a choice.
+  world().HoldAxis("Horizontal", 0.3f);
+  world().HoldAxis("Left Trigger", 0.45f);
+  world().Frames(3);
+  EXPECT_TRUE(panel.capturingSource);
+  world().HoldAxis("Left Trigger", 0.8f);
+  world().Frames(2);
+  EXPECT_FALSE(panel.capturingSource);
+  EXPECT_EQ(Text("Sticks Source Label"), "LEFT TRIGGER");
+  EXPECT_EQ(prefs().GetInt("ControlSourceYaw"), static_cast<int>(StickSource::LeftTrigger));
+  EXPECT_EQ(prefs().GetInt("ControlSourceThrottle"), 0) << "only the selected axis";
+
+  // Kept over a restart; pressed twice, the axis goes back to the stick mode's choice.
+  Restart();
+  world().Get<SticksPanel>("Sticks Panel").NextAxis();
+  world().Frames(1);
+  EXPECT_EQ(Text("Sticks Source Label"), "LEFT TRIGGER");
+  Click("Sticks Source Button");
+  Click("Sticks Source Button");
+  EXPECT_EQ(Text("Sticks Source Label"), "AUTO");
+  EXPECT_EQ(prefs().GetInt("ControlSourceYaw"), 0);
+}
+
 TEST_F(Sticks, PadButtonsAreCapturedLikeKeysShownAsAPlayerWritesThemAndReset) {
   EXPECT_EQ(Text("Label PadThrustUp"), "THRUST\nA Button");
   EXPECT_EQ(Text("Label PadCamera"), "CAMERA\nY Button");
