@@ -9,6 +9,7 @@
 #include "engine/input/KeyCodes.h"
 #include "engine/ui/Text.h"
 #include "game/core/KeyManager.h"
+#include "game/core/PadButtons.h"
 
 namespace game {
 
@@ -27,8 +28,11 @@ std::string BoundKeysText::Fill(const PrefStore& prefs, const std::string& forma
     out.append(format, at, open - at);
     const std::string_view action(format.data() + open + 1, close - open - 1);
     const auto* known = std::find(std::begin(KeyManager::kActions), std::end(KeyManager::kActions), action);
+    const auto* pad = std::find(std::begin(kPadActions), std::end(kPadActions), action);
     if (known != std::end(KeyManager::kActions)) {
       out += KeyLabel(KeyManager::GetKey(prefs, action));
+    } else if (pad != std::end(kPadActions)) {
+      out += KeyLabel(GetPadButton(prefs, action));
     } else {
       out.append(format, open, close - open + 1);
       if (unknown) {

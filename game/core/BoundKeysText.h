@@ -1,6 +1,6 @@
 #pragma once
 // A text that names keys, such as a help panel: `format` with {Action} where the key bound to
-// that action goes ("Camera: {Camera} / Y button"). Filled whenever the text is shown, so it
+// that action goes, or the pad button for a pad action ("Camera: {Camera} / {PadCamera}"). Filled whenever the text is shown, so it
 // follows a binding changed since the scene loaded.
 
 #include <string>

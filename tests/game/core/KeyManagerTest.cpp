@@ -27,8 +27,12 @@ TEST(KeyBindings, KeyTextsFillEachActionWithItsBoundKeyAndKeepWhatNamesNone) {
   };
   world.prefs().SetInt("CustomKeyZoom", 1);
   world.prefs().SetInt("KeyZoom", 122);
+  // Hover rebound to the right shoulder (button 5), as the sticks panel's capture stores it.
+  world.prefs().SetInt("CustomKeyPadHover", 1);
+  world.prefs().SetInt("KeyPadHover", engine::Key::JoystickButton(5));
   const Case cases[] = {
       {"Camera: {Camera} / Y button", "Camera: C / Y button", ""},
+      {"{PadThrustUp} {PadHover}", "A Button Right Shoulder", ""},
       {"{ThrustUp}{ThrustDown}", "SpaceLeft Ctrl", ""},
       {"Zoom: {Zoom}", "Zoom: Z", ""},
       {"{camera} {Jump}", "{camera} {Jump}", "camera, Jump"},

@@ -64,15 +64,18 @@ TEST_F(Feedback, TheHelpTextNamesTheKeysAsBoundAfterARebinding) {
   Open();
   menu().SetHelpPanel();
   world.Frame();
-  EXPECT_THAT(Text("Help Text"), HasSubstr("Camera: C / Y button"));
+  EXPECT_THAT(Text("Help Text"), HasSubstr("Camera: C / Y Button"));
+  EXPECT_THAT(Text("Help Text"), HasSubstr("Climb: Space / A Button"));
   EXPECT_THAT(Text("Help Text"), HasSubstr("Descend: Left Ctrl"));
   EXPECT_THAT(Text("Help Text"), testing::Not(HasSubstr("{")));
   menu().SetKeysPanel();
   world.Get<KeyManager>("Main Menu Manager").SetKey("Camera", 118);
   world.Get<KeyManager>("Main Menu Manager").SetKey("ThrustDown", Key::RightShift);
+  // A pad button rebound the way the sticks panel's capture stores it.
+  world.Get<KeyManager>("Main Menu Manager").SetKey("PadCamera", Key::JoystickButton(4));
   menu().SetHelpPanel();
   world.Frame();
-  EXPECT_THAT(Text("Help Text"), HasSubstr("Camera: V / Y button"));
+  EXPECT_THAT(Text("Help Text"), HasSubstr("Camera: V / Left Shoulder"));
   EXPECT_THAT(Text("Help Text"), HasSubstr("Descend: Right Shift"));
   EXPECT_EQ(Text("Label Camera"), "V");
 }
