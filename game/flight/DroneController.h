@@ -2,7 +2,7 @@
 // The drone in a game scene (on "Drone", beside its physics body). At start it spawns the chosen
 // model with its catalogue values, binds its keys and picks the camera used last; every frame it
 // turns keys, axes and the on-screen joysticks into a thrust flag, throttle, pitch, yaw and roll;
-// every physics step the flight model (FlightModel.cpp) turns those into velocity and attitude.
+// every physics step the flight model (DroneControllerPhysics.cpp) turns those into velocity and attitude.
 // Hover mode and the chase / first-person camera toggle are debounced by the wall clock.
 // The pilot's control tuning (ControlSettings) shapes the sticks, picks which stick carries the
 // throttle, may centre the throttle on a height hold and may switch the flight assist to acro;
@@ -77,7 +77,7 @@ class DroneController : public engine::Behaviour {
   // then).
   void OnBeforePhysics() override;
   void OnFrame() override;
-  void OnPhysicsStep() override;  // FlightModel.cpp
+  void OnPhysicsStep() override;  // DroneControllerPhysics.cpp
 
   void SetUpKeys();
   // Reads the pilot's control tuning from the preference store (clamped to the panel's ranges).

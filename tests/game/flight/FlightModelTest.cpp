@@ -5,7 +5,7 @@
 #include "engine/animation/AnimationPlayer.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/SceneObject.h"
-#include "game/flight/FlightModel.h"
+#include "game/flight/ClampAttitude.h"
 #include "tests/game/flight/FlightTestSupport.h"
 #include "tests/support/MathsAssertions.h"
 

@@ -1,6 +1,6 @@
 #pragma once
-// Pieces of the drone's physics step that are rules of their own (the step itself is
-// DroneController::OnPhysicsStep in FlightModel.cpp).
+// The self-levelling assist's attitude limits, a rule of their own within the drone's physics
+// step (DroneController::OnPhysicsStep, in DroneControllerPhysics.cpp).
 
 #include "engine/core/Maths.h"
 

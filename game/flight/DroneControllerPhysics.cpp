@@ -13,25 +13,11 @@
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/flight/DroneController.h"
-#include "game/flight/FlightModel.h"
+#include "game/flight/ClampAttitude.h"
 
 namespace game {
 
 using namespace engine;
-
-Vec3 ClampAttitude(Vec3 e) {
-  if (e.x > 180.0f && e.x < 300.0f) {
-    e.x = 300.0f;
-  } else if (e.x > 60.0f && e.x < 180.0f) {
-    e.x = 60.0f;
-  }
-  if (e.z > 180.0f && e.z < 329.0f) {
-    e.z = 330.0f;
-  } else if (e.z > 31.0f && e.z < 180.0f) {
-    e.z = 30.0f;
-  }
-  return e;
-}
 
 void DroneController::OnPhysicsStep() {
   if (Dead) return;
