@@ -46,6 +46,103 @@ std::unique_ptr<SdlPlatform> OpenRenderWindow(WindowSize size, std::string& erro
   return SdlPlatform::Open(window, error);
 }
 
+namespace {
+
+// The renderer of a run: with --render, the real one in the hidden window; otherwise the null
+// renderer, given --size as its screen. False, said on stderr, when the real one cannot start.
+bool SetUpRenderer(const CommandLine& options, SdlPlatform* platform, Engine& engine) {
+  if (platform) {
+    GlRendererOptions glOptions;
+    glOptions.drawableSize = platform->drawableSize();
+    glOptions.log = &engine.log();
+    std::string error;
+    std::unique_ptr<Renderer> renderer = CreateGlRenderer(glOptions, error);
+    if (!renderer) {
+      std::fprintf(stderr, "--render: %s\n", error.c_str());
+      return false;
+    }
+    engine.SetRenderer(std::move(renderer));
+    platform->FollowDrawableSize(engine.renderer());
+  } else if (options.windowSize) {
+    engine.renderer().SetScreenSize(Vec2(static_cast<float>(options.windowSize->width),
+                                         static_cast<float>(options.windowSize->height)));
+  }
+  return true;
+}
+
+// The --script file read and checked against the engine's axes and scenes; nothing when none
+// was given. False, said on stderr, when it cannot be read or is not a script.
+bool ReadRunScript(const CommandLine& options, Engine& engine, bool rendering, std::optional<Script>& script) {
+  if (options.script.empty()) return true;
+  const TextFileResult text = ReadTextFile(options.script, kLargestScriptBytes);
+  if (text.status != TextFileResult::Status::Loaded) {
+    std::fprintf(stderr, "%s: the script cannot be read (%s)\n", options.script.string().c_str(),
+                 text.reason.c_str());
+    return false;
+  }
+  ScriptEnvironment env;
+  env.axisExists = [&engine](std::string_view axis) { return engine.input().axes().Has(axis); };
+  env.sceneExists = [&engine](std::string_view scene) { return engine.scenes().SceneExists(scene); };
+  env.rendering = rendering;
+  std::string error;
+  script = ParseScript(text.text, options.script.string(), env, error);
+  if (!script) {
+    std::fprintf(stderr, "%s\n", error.c_str());
+    return false;
+  }
+  return true;
+}
+
+// What a run measures: frame times (and, drawing, draw calls and triangles) for --stats, and
+// the frames since the script's last `usage` command.
+class RunFigures {
+ public:
+  void AddFrame(double ms, const Renderer* drawn) {
+    frameMs_.Add(ms);
+    if (drawn) {
+      drawCalls_.Add(drawn->lastFrameStats().drawCalls);
+      triangles_.Add(static_cast<double>(drawn->lastFrameStats().triangles));
+    }
+    ++periodFrames_;
+    periodMsSum_ += ms;
+    periodMsMax_ = std::max(periodMsMax_, ms);
+  }
+
+  // A count, a mean and the longest since the last call.
+  std::string TakePeriod() {
+    std::string figures = fmt::format(
+        "frames={} frame_ms_mean={:.3f} frame_ms_max={:.3f}", periodFrames_,
+        periodFrames_ ? periodMsSum_ / static_cast<double>(periodFrames_) : 0.0, periodMsMax_);
+    periodFrames_ = 0;
+    periodMsSum_ = periodMsMax_ = 0.0;
+    return figures;
+  }
+
+  std::string StatsLine(double dt, double wallSeconds, bool drawing) const {
+    std::string line = fmt::format(
+        "stats frames={} sim_s={:.3f} wall_s={:.3f} frame_ms_p50={:.3f} frame_ms_p99={:.3f} "
+        "frame_ms_max={:.3f}",
+        frameMs_.count(), static_cast<double>(frameMs_.count()) * dt, wallSeconds,
+        frameMs_.Percentile(0.5), frameMs_.Percentile(0.99), frameMs_.max());
+    if (drawing) {
+      line += fmt::format(" draw_calls_p50={:.0f} draw_calls_max={:.0f} triangles_p50={:.0f} "
+                          "triangles_max={:.0f}",
+                          drawCalls_.Percentile(0.5), drawCalls_.max(), triangles_.Percentile(0.5),
+                          triangles_.max());
+    }
+    return line;
+  }
+
+ private:
+  ValueHistogram frameMs_{kFrameMsQuantum, kHistogramBits};
+  ValueHistogram drawCalls_{1.0, kHistogramBits};
+  ValueHistogram triangles_{1.0, kHistogramBits};
+  long long periodFrames_ = 0;
+  double periodMsSum_ = 0.0, periodMsMax_ = 0.0;
+};
+
+}  // namespace
+
 int RunHeadless(const CommandLine& options, EngineOptions engineOptions) {
   engineOptions.headless = true;
   engineOptions.logSink = [](std::string_view line) { Print(fmt::format("log {}", line)); };
@@ -59,42 +156,9 @@ int RunHeadless(const CommandLine& options, EngineOptions engineOptions) {
     }
   }
   Engine engine(std::move(engineOptions));
-  if (platform) {
-    GlRendererOptions glOptions;
-    glOptions.drawableSize = platform->drawableSize();
-    glOptions.log = &engine.log();
-    std::string error;
-    std::unique_ptr<Renderer> renderer = CreateGlRenderer(glOptions, error);
-    if (!renderer) {
-      std::fprintf(stderr, "--render: %s\n", error.c_str());
-      return 2;
-    }
-    engine.SetRenderer(std::move(renderer));
-    platform->FollowDrawableSize(engine.renderer());
-  } else if (options.windowSize) {
-    engine.renderer().SetScreenSize(Vec2(static_cast<float>(options.windowSize->width),
-                                         static_cast<float>(options.windowSize->height)));
-  }
-
+  if (!SetUpRenderer(options, platform.get(), engine)) return 2;
   std::optional<Script> script;
-  if (!options.script.empty()) {
-    const TextFileResult text = ReadTextFile(options.script, kLargestScriptBytes);
-    if (text.status != TextFileResult::Status::Loaded) {
-      std::fprintf(stderr, "%s: the script cannot be read (%s)\n", options.script.string().c_str(),
-                   text.reason.c_str());
-      return 2;
-    }
-    ScriptEnvironment env;
-    env.axisExists = [&engine](std::string_view axis) { return engine.input().axes().Has(axis); };
-    env.sceneExists = [&engine](std::string_view scene) { return engine.scenes().SceneExists(scene); };
-    env.rendering = platform != nullptr;
-    std::string error;
-    script = ParseScript(text.text, options.script.string(), env, error);
-    if (!script) {
-      std::fprintf(stderr, "%s\n", error.c_str());
-      return 2;
-    }
-  }
+  if (!ReadRunScript(options, engine, platform != nullptr, script)) return 2;
 
   const std::string scene =
       options.scene.empty() ? engine.options().project.startScene : options.scene;
@@ -111,7 +175,7 @@ int RunHeadless(const CommandLine& options, EngineOptions engineOptions) {
   std::size_t next = 0;
   constexpr double kEpsilon = 1e-9;
 
-  // Runs every command due by `now`; false when the run must stop (quit or error).
+  // Runs every command due by `now`; a quit or an error stops the run.
   int exitCode = 0;
   bool stop = false;
   auto runDue = [&](double now) {
@@ -127,19 +191,8 @@ int RunHeadless(const CommandLine& options, EngineOptions engineOptions) {
 
   const double dt = 1.0 / options.fps;
   const bool limited = options.seconds || options.frames;
-  ValueHistogram frameMs(kFrameMsQuantum, kHistogramBits);
-  ValueHistogram drawCalls(1.0, kHistogramBits), triangles(1.0, kHistogramBits);
-  // Frame times since the script's last `usage` command: a count, a sum and the longest.
-  long long periodFrames = 0;
-  double periodMsSum = 0.0, periodMsMax = 0.0;
-  executor.SetPeriodFigures([&] {
-    std::string figures = fmt::format(
-        "frames={} frame_ms_mean={:.3f} frame_ms_max={:.3f}", periodFrames,
-        periodFrames ? periodMsSum / static_cast<double>(periodFrames) : 0.0, periodMsMax);
-    periodFrames = 0;
-    periodMsSum = periodMsMax = 0.0;
-    return figures;
-  });
+  RunFigures figures;
+  executor.SetPeriodFigures([&figures] { return figures.TakePeriod(); });
   using Clock = std::chrono::steady_clock;
   const auto wallStart = Clock::now();
   long long frame = 0;
@@ -156,14 +209,9 @@ int RunHeadless(const CommandLine& options, EngineOptions engineOptions) {
       platform->DiscardEvents();
       platform->FollowDrawableSize(engine.renderer());
       platform->SwapBuffers();
-      drawCalls.Add(engine.renderer().lastFrameStats().drawCalls);
-      triangles.Add(static_cast<double>(engine.renderer().lastFrameStats().triangles));
     }
-    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - begin).count();
-    frameMs.Add(ms);
-    ++periodFrames;
-    periodMsSum += ms;
-    periodMsMax = std::max(periodMsMax, ms);
+    figures.AddFrame(std::chrono::duration<double, std::milli>(Clock::now() - begin).count(),
+                     platform ? &engine.renderer() : nullptr);
     if (engine.quitRequested()) break;
   }
   // Commands due exactly at the end of a limited run still run.
@@ -173,21 +221,7 @@ int RunHeadless(const CommandLine& options, EngineOptions engineOptions) {
                  script->file.c_str(), commands.size() - next);
   }
   const double wallSeconds = std::chrono::duration<double>(Clock::now() - wallStart).count();
-
-  if (options.stats) {
-    std::string line = fmt::format(
-        "stats frames={} sim_s={:.3f} wall_s={:.3f} frame_ms_p50={:.3f} frame_ms_p99={:.3f} "
-        "frame_ms_max={:.3f}",
-        frameMs.count(), static_cast<double>(frameMs.count()) * dt, wallSeconds,
-        frameMs.Percentile(0.5), frameMs.Percentile(0.99), frameMs.max());
-    if (platform) {
-      line += fmt::format(" draw_calls_p50={:.0f} draw_calls_max={:.0f} triangles_p50={:.0f} "
-                          "triangles_max={:.0f}",
-                          drawCalls.Percentile(0.5), drawCalls.max(),
-                          triangles.Percentile(0.5), triangles.max());
-    }
-    Print(line);
-  }
+  if (options.stats) Print(figures.StatsLine(dt, wallSeconds, platform != nullptr));
   std::fflush(stdout);
   return exitCode;
 }
