@@ -101,6 +101,38 @@ ScriptExecutor::Outcome ScriptExecutor::Execute(const ScriptCommand& c) {
 
   switch (c.kind) {
     case Kind::KeyDown:
+    case Kind::KeyUp:
+    case Kind::Axis:
+    case Kind::Pad:
+    case Kind::Joystick:
+      return OnInput(c, object);
+    case Kind::Call:
+    case Kind::SetPosition:
+    case Kind::SetPositionTo:
+    case Kind::SetRotation:
+    case Kind::SetActive:
+    case Kind::SetField:
+    case Kind::Print:
+    case Kind::PrintField:
+      return OnObject(c, *object, component);
+    case Kind::PrefSet:
+    case Kind::PrefDelete:
+    case Kind::PrefClear:
+    case Kind::Prefs:
+      return OnPrefs(c);
+    case Kind::Load:
+    case Kind::Screenshot:
+    case Kind::Usage:
+    case Kind::Quit:
+      return OnRun(c);
+  }
+  return Outcome::Continue;
+}
+
+ScriptExecutor::Outcome ScriptExecutor::OnInput(const ScriptCommand& c, SceneObject* object) {
+  using Kind = ScriptCommand::Kind;
+  switch (c.kind) {
+    case Kind::KeyDown:
       engine_.input().Queue(InputEvent::KeyDown(c.key));
       break;
     case Kind::KeyUp:
@@ -118,6 +150,15 @@ ScriptExecutor::Outcome ScriptExecutor::Execute(const ScriptCommand& c) {
       joystick->SetValue({c.numbers[0], c.numbers[1]});
       break;
     }
+    default:
+      break;
+  }
+  return Outcome::Continue;
+}
+
+ScriptExecutor::Outcome ScriptExecutor::OnObject(const ScriptCommand& c, SceneObject& object, Component* component) {
+  using Kind = ScriptCommand::Kind;
+  switch (c.kind) {
     case Kind::Call: {
       const OperationInfo* op = c.type->FindOperation(c.member, c.args.size());
       if (auto error = op->invoke(*component, c.args)) {
@@ -126,21 +167,21 @@ ScriptExecutor::Outcome ScriptExecutor::Execute(const ScriptCommand& c) {
       break;
     }
     case Kind::SetPosition:
-      object->transform().SetPosition({c.numbers[0], c.numbers[1], c.numbers[2]});
+      object.transform().SetPosition({c.numbers[0], c.numbers[1], c.numbers[2]});
       break;
     case Kind::SetPositionTo: {
       SceneObject* other = engine_.world().FindAny(c.text);
       if (!other) {
         return Fail(c, fmt::format("no object '{}' in scene '{}'", c.text, engine_.scenes().currentScene()));
       }
-      object->transform().SetPosition(other->transform().position());
+      object.transform().SetPosition(other->transform().position());
       break;
     }
     case Kind::SetRotation:
-      object->transform().SetRotation(Euler({c.numbers[0], c.numbers[1], c.numbers[2]}));
+      object.transform().SetRotation(Euler({c.numbers[0], c.numbers[1], c.numbers[2]}));
       break;
     case Kind::SetActive:
-      object->SetActive(c.flag);
+      object.SetActive(c.flag);
       break;
     case Kind::SetField: {
       WorldContext context(engine_.world(), engine_.scenes());
@@ -150,12 +191,21 @@ ScriptExecutor::Outcome ScriptExecutor::Execute(const ScriptCommand& c) {
       break;
     }
     case Kind::Print:
-      output_(DescribeObjectState(*object));
+      output_(DescribeObjectState(object));
       break;
     case Kind::PrintField:
-      output_(fmt::format("field {} {}.{} = {}", object->name(), c.type->name, c.member,
+      output_(fmt::format("field {} {}.{} = {}", object.name(), c.type->name, c.member,
                           c.type->FindField(c.member)->describe(*component)));
       break;
+    default:
+      break;
+  }
+  return Outcome::Continue;
+}
+
+ScriptExecutor::Outcome ScriptExecutor::OnPrefs(const ScriptCommand& c) {
+  using Kind = ScriptCommand::Kind;
+  switch (c.kind) {
     case Kind::PrefSet:
       if (c.flag) {
         engine_.prefs().SetFloat(c.text, c.numbers[0]);
@@ -178,6 +228,15 @@ ScriptExecutor::Outcome ScriptExecutor::Execute(const ScriptCommand& c) {
         }
       }
       break;
+    default:
+      break;
+  }
+  return Outcome::Continue;
+}
+
+ScriptExecutor::Outcome ScriptExecutor::OnRun(const ScriptCommand& c) {
+  using Kind = ScriptCommand::Kind;
+  switch (c.kind) {
     case Kind::Load: {
       std::vector<std::string> errors;
       if (!engine_.scenes().LoadNow(c.text, &errors)) {
@@ -201,6 +260,8 @@ ScriptExecutor::Outcome ScriptExecutor::Execute(const ScriptCommand& c) {
     }
     case Kind::Quit:
       return Outcome::Quit;
+    default:
+      break;
   }
   return Outcome::Continue;
 }

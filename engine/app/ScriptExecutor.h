@@ -10,6 +10,7 @@
 
 namespace engine {
 
+class Component;
 class Engine;
 class SceneObject;
 
@@ -31,6 +32,12 @@ class ScriptExecutor {
  private:
   Outcome Fail(const ScriptCommand& command, const std::string& message) const;
   SceneObject* Object(const ScriptCommand& command) const;
+  // The commands by what they act on: input, one object (and its component), the preference
+  // store, the run itself.
+  Outcome OnInput(const ScriptCommand& command, SceneObject* object);
+  Outcome OnObject(const ScriptCommand& command, SceneObject& object, Component* component);
+  Outcome OnPrefs(const ScriptCommand& command);
+  Outcome OnRun(const ScriptCommand& command);
 
   Engine& engine_;
   std::string file_;
