@@ -11,7 +11,7 @@
 
 #include "engine/app/Engine.h"
 #include "engine/core/SceneObject.h"
-#include "engine/render/Mesh.h"
+#include "engine/core/Mesh.h"
 #include "game/world/heightmap/HeightMapMesh.h"
 #include "game/world/heightmap/PerlinNoise.h"
 #include "game/world/heightmap/RandomHeightMap.h"

@@ -24,7 +24,7 @@
 #include "engine/physics/HeightfieldCollider.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/PhysicsSystem.h"
-#include "engine/render/Mesh.h"
+#include "engine/core/Mesh.h"
 #include "engine/scene/ProjectSettings.h"
 #include "game/world/noise/ChunkNoise.h"
 #include "game/world/terrain/TerrainChunk.h"

@@ -73,6 +73,7 @@ void Engine::PublishServices() {
   services_.renderer = renderer_.get();
   services_.audio = audio_.get();
   services_.physics = physics_.get();
+  services_.poses = physics_.get();
   world_.SetServices(services_);
 }
 

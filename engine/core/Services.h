@@ -11,6 +11,7 @@ class AudioSystem;
 class Input;
 class Log;
 class PhysicsSystem;
+class PoseSource;
 class PrefStore;
 class RandomSource;
 class Renderer;
@@ -40,6 +41,7 @@ struct Services {
   Renderer* renderer = nullptr;      // cameras, quality levels, screen size, captures
   AudioSystem* audio = nullptr;      // global pause, the mixer
   PhysicsSystem* physics = nullptr;  // ray casts, physics settings
+  const PoseSource* poses = nullptr;  // where simulated objects are drawn (the physics)
 };
 
 }  // namespace engine

@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+#include "engine/core/PoseSource.h"
 #include "engine/core/Component.h"
 #include "engine/core/Maths.h"
 
@@ -50,7 +51,7 @@ struct RayQuery {
 
 class StepInterpolation;
 
-class PhysicsSystem {
+class PhysicsSystem : public PoseSource {
  public:
   virtual ~PhysicsSystem() = default;
 
@@ -72,8 +73,8 @@ class PhysicsSystem {
   // Where to draw an object that a moving body carries: `alpha` (0 to 1) of the way from its
   // previous to its last simulated pose. False for objects without such a body; game logic
   // always sees the simulated pose itself.
-  virtual bool RenderPose(const SceneObject& object, double alpha, Vec3& position,
-                          Quat& rotation) const {
+  bool RenderPose(const SceneObject& object, double alpha, Vec3& position,
+                  Quat& rotation) const override {
     (void)object, (void)alpha, (void)position, (void)rotation;
     return false;
   }

@@ -5,7 +5,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/SceneObject.h"
-#include "engine/physics/PhysicsSystem.h"
+#include "engine/core/PoseSource.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Environment.h"
 #include "engine/render/Frustum.h"
@@ -29,17 +29,17 @@ const Material& PlainMaterial() {
 
 }  // namespace
 
-Mat4 DrawMatrix(const SceneObject& object, const PhysicsSystem* physics, double physicsAlpha) {
-  if (!physics) return object.transform().localToWorldMatrix();
+Mat4 DrawMatrix(const SceneObject& object, const PoseSource* poses, double physicsAlpha) {
+  if (!poses) return object.transform().localToWorldMatrix();
   Vec3 position;
   Quat rotation;
-  if (physics->RenderPose(object, physicsAlpha, position, rotation)) {
+  if (poses->RenderPose(object, physicsAlpha, position, rotation)) {
     Mat4 m = glm::translate(Mat4(1.0f), position) * glm::mat4_cast(rotation);
     return glm::scale(m, object.transform().lossyScale());
   }
   const Mat4 local = object.transform().localMatrix();
   const SceneObject* parent = object.parent();
-  return parent ? DrawMatrix(*parent, physics, physicsAlpha) * local : local;
+  return parent ? DrawMatrix(*parent, poses, physicsAlpha) * local : local;
 }
 
 FogSettings FogForDrawDistance(const FogSettings& environment, Colour background, float drawDistance,
@@ -63,7 +63,7 @@ FogSettings FogForDrawDistance(const FogSettings& environment, Colour background
   return fog;
 }
 
-void FramePlan::Build(const RenderRegistry& registry, const PhysicsSystem* physics, double physicsAlpha,
+void FramePlan::Build(const RenderRegistry& registry, const PoseSource* poses, double physicsAlpha,
                       Vec2 screenSize, const QualityLevel& quality) {
   // Light and air, shared by every camera.
   lighting_ = SceneLighting{};
@@ -88,7 +88,7 @@ void FramePlan::Build(const RenderRegistry& registry, const PhysicsSystem* physi
   instances_.clear();
   ++frame_;
   for (StaticBatch* batch : registry.staticBatches()) {
-    batch->Update(physics, physicsAlpha, frame_);
+    batch->Update(poses, physicsAlpha, frame_);
     for (const StaticBatch::Piece& piece : batch->pieces()) {
       instances_.push_back(Instance{nullptr, piece.mesh, piece.material, batch->model(),
                                     TransformBounds(piece.mesh->bounds(), batch->model())});
@@ -101,7 +101,7 @@ void FramePlan::Build(const RenderRegistry& registry, const PhysicsSystem* physi
     if (mesh->bounds().empty) mesh->RecalculateBounds();
     const Material* material = renderer->drawnMaterial();
     Instance instance{renderer, mesh, material ? material : &PlainMaterial(),
-                      DrawMatrix(renderer->object(), physics, physicsAlpha), {}};
+                      DrawMatrix(renderer->object(), poses, physicsAlpha), {}};
     instance.bounds = TransformBounds(mesh->bounds(), instance.model);
     instances_.push_back(std::move(instance));
   }
@@ -111,15 +111,15 @@ void FramePlan::Build(const RenderRegistry& registry, const PhysicsSystem* physi
   if (passes_.size() < cameras_.size()) passes_.resize(cameras_.size());
   passCount_ = static_cast<int>(cameras_.size());
   for (std::size_t i = 0; i < cameras_.size(); ++i) {
-    PlanCamera(*cameras_[i], registry, physics, physicsAlpha, screenSize, quality, passes_[i]);
+    PlanCamera(*cameras_[i], registry, poses, physicsAlpha, screenSize, quality, passes_[i]);
   }
 }
 
-void FramePlan::PlanCamera(Camera& camera, const RenderRegistry& registry, const PhysicsSystem* physics,
+void FramePlan::PlanCamera(Camera& camera, const RenderRegistry& registry, const PoseSource* poses,
                            double alpha, Vec2 screenSize, const QualityLevel& quality, CameraPass& pass) {
   pass.camera = &camera;
-  if (physics) {
-    const Mat4 m = DrawMatrix(camera.object(), physics, alpha);
+  if (poses) {
+    const Mat4 m = DrawMatrix(camera.object(), poses, alpha);
     pass.position = Vec3(m[3]);
     pass.rotation = glm::normalize(glm::quat_cast(glm::mat3(glm::normalize(Vec3(m[0])), glm::normalize(Vec3(m[1])),
                                                             glm::normalize(Vec3(m[2])))));

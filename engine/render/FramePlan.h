@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "engine/core/Maths.h"
-#include "engine/render/Mesh.h"
+#include "engine/core/Mesh.h"
 #include "engine/render/Quality.h"
 
 namespace engine {
@@ -24,7 +24,7 @@ namespace engine {
 class Camera;
 class Material;
 class MeshRenderer;
-class PhysicsSystem;
+class PoseSource;
 class PostProcessVolume;
 class RenderRegistry;
 class SceneObject;
@@ -83,7 +83,7 @@ struct SceneLighting {
 class FramePlan {
  public:
   // Plans the frame; the lists keep their memory from frame to frame.
-  void Build(const RenderRegistry& registry, const PhysicsSystem* physics, double physicsAlpha, Vec2 screenSize,
+  void Build(const RenderRegistry& registry, const PoseSource* poses, double physicsAlpha, Vec2 screenSize,
              const QualityLevel& quality);
 
   const SceneLighting& lighting() const { return lighting_; }
@@ -98,7 +98,7 @@ class FramePlan {
     Mat4 model;
     Bounds bounds;
   };
-  void PlanCamera(Camera& camera, const RenderRegistry& registry, const PhysicsSystem* physics, double alpha,
+  void PlanCamera(Camera& camera, const RenderRegistry& registry, const PoseSource* poses, double alpha,
                   Vec2 screenSize, const QualityLevel& quality, CameraPass& pass);
 
   SceneLighting lighting_;
@@ -110,8 +110,8 @@ class FramePlan {
 };
 
 // Where an object is drawn: its world matrix, with physics' drawn pose for any object on the
-// way up that a moving body carries (`physics` may be nullptr).
-Mat4 DrawMatrix(const SceneObject& object, const PhysicsSystem* physics, double physicsAlpha);
+// way up that a moving body carries (`poses` may be nullptr).
+Mat4 DrawMatrix(const SceneObject& object, const PoseSource* poses, double physicsAlpha);
 
 // The fog a camera draws with: the environment's, with its end brought inside the draw distance
 // so nothing is seen to be cut off; without fog but with a draw distance short of the far plane,

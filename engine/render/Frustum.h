@@ -5,7 +5,7 @@
 #include <array>
 
 #include "engine/core/Maths.h"
-#include "engine/render/Mesh.h"
+#include "engine/core/Mesh.h"
 
 namespace engine {
 

@@ -6,7 +6,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/render/Material.h"
-#include "engine/render/Mesh.h"
+#include "engine/core/Mesh.h"
 
 namespace engine {
 

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string_view>
 
-#include "engine/render/Mesh.h"
+#include "engine/core/Mesh.h"
 
 namespace engine {
 

@@ -65,8 +65,8 @@ void StaticBatch::Touch(Member& member) {
   dirty_.push_back(member.cell);
 }
 
-void StaticBatch::Update(const PhysicsSystem* physics, double physicsAlpha, std::uint64_t frame) {
-  model_ = DrawMatrix(object(), physics, physicsAlpha);
+void StaticBatch::Update(const PoseSource* poses, double physicsAlpha, std::uint64_t frame) {
+  model_ = DrawMatrix(object(), poses, physicsAlpha);
   const float det = glm::determinant(glm::mat3(model_));
   const bool flat = !(std::abs(det) > 1e-12f) || !std::isfinite(det);
   // Squashed flat (a scale of 0) there is nothing to merge into and every member draws itself;
@@ -106,7 +106,7 @@ void StaticBatch::Update(const PhysicsSystem* physics, double physicsAlpha, std:
     if (mesh->triangleCount() > static_cast<std::size_t>(std::max(maxTriangles, 0))) continue;
     if (mesh->bounds().empty) mesh->RecalculateBounds();
 
-    const Mat4 model = toRoot * DrawMatrix(*at, physics, physicsAlpha);
+    const Mat4 model = toRoot * DrawMatrix(*at, poses, physicsAlpha);
     auto [it, added] = members_.try_emplace(renderer);
     Member& m = it->second;
     const bool newMesh = m.mesh != mesh.get() || m.meshVersion != mesh->version() || m.material != material;

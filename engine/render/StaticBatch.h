@@ -19,13 +19,13 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Maths.h"
-#include "engine/render/Mesh.h"
+#include "engine/core/Mesh.h"
 
 namespace engine {
 
 class Material;
 class MeshRenderer;
-class PhysicsSystem;
+class PoseSource;
 class SceneObject;
 
 class StaticBatch final : public Component {
@@ -48,7 +48,7 @@ class StaticBatch final : public Component {
 
   // Brings the batch up to date with its members as they are drawn this frame, and marks each
   // member it draws with `frame` (MeshRenderer::batchedFrame) so the frame leaves it out.
-  void Update(const PhysicsSystem* physics, double physicsAlpha, std::uint64_t frame);
+  void Update(const PoseSource* poses, double physicsAlpha, std::uint64_t frame);
   const std::vector<Piece>& pieces() const { return pieces_; }
   // Where the pieces are drawn this frame: the root's drawn pose.
   const Mat4& model() const { return model_; }

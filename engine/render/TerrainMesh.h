@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/render/Mesh.h"
+#include "engine/core/Mesh.h"
 
 namespace engine {
 

@@ -14,7 +14,7 @@
 #include "engine/physics/PrimitiveColliders.h"
 #include "engine/physics/detail/BulletWorld.h"
 #include "engine/physics/detail/ShapeCache.h"
-#include "engine/render/Mesh.h"
+#include "engine/core/Mesh.h"
 
 namespace engine::physics_detail {
 

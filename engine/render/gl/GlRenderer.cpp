@@ -94,7 +94,7 @@ void GlRenderer::RenderFrame(World& world) {
   const Services& services = world.services();
   const double alpha = services.time ? std::clamp(services.time->physicsAlpha(), 0.0, 1.0) : 1.0;
   const QualityLevel& level = quality();
-  plan_.Build(registry(), services.physics, alpha, screenSize(), level);
+  plan_.Build(registry(), services.poses, alpha, screenSize(), level);
 
   const glm::ivec2 screen = Pixels(screenSize());
   const glm::ivec2 sceneSize = Pixels(Vec2(screen) * std::clamp(level.renderScale, 0.1f, 1.0f));

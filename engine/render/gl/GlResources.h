@@ -9,7 +9,7 @@
 
 #include <epoxy/gl.h>
 
-#include "engine/render/Mesh.h"
+#include "engine/core/Mesh.h"
 #include "engine/render/Texture.h"
 
 namespace engine::gl {

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "engine/core/Maths.h"
-#include "engine/render/Mesh.h"
+#include "engine/core/Mesh.h"
 #include "game/world/heightmap/PerlinNoise.h"
 
 namespace game {

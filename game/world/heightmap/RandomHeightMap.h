@@ -10,7 +10,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Maths.h"
 #include "engine/render/Material.h"
-#include "engine/render/Mesh.h"
+#include "engine/core/Mesh.h"
 #include "game/world/heightmap/PerlinNoise.h"
 
 namespace game {

@@ -1,6 +1,6 @@
 #include "game/world/terrain/Geometry.h"
 
-#include "engine/render/Mesh.h"
+#include "engine/core/Mesh.h"
 
 namespace game {
 

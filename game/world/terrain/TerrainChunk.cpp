@@ -9,7 +9,7 @@
 #include "engine/core/Registration.h"
 #include "engine/core/SceneObject.h"
 #include "engine/physics/HeightfieldCollider.h"
-#include "engine/render/Mesh.h"
+#include "engine/core/Mesh.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/SceneManager.h"
 #include "game/world/noise/ChunkNoise.h"

@@ -24,7 +24,7 @@
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/PrimitiveColliders.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/render/Mesh.h"
+#include "engine/core/Mesh.h"
 #include "tests/support/CoreFixture.h"
 #include "tests/support/MathsAssertions.h"
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/core/SceneObject.h"
-#include "engine/render/Mesh.h"
+#include "engine/core/Mesh.h"
 #include "game/world/terrain/TerrainChunk.h"
 #include "game/world/terrain/TerrainGenerator.h"
 #include "tests/game/support/GameTestSupport.h"
