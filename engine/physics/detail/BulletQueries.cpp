@@ -73,6 +73,51 @@ bool RayIntoBox(const btBoxShape& box, const btTransform& placement, const btVec
   return true;
 }
 
+// Where a ray, already clipped to [enter, leave] by the shape's bounds, first meets the shape:
+// boxes exactly, other shapes through Bullet's single-object ray test. False for a miss.
+bool RayMeetsShape(const btCollisionShape& shape, const btCollisionObject* object, const btTransform& placement,
+                   const btVector3& origin, const btVector3& direction, btScalar length, btScalar enter,
+                   btScalar leave, btScalar& distance, btVector3& normal) {
+  if (shape.getShapeType() == BOX_SHAPE_PROXYTYPE) {
+    return RayIntoBox(static_cast<const btBoxShape&>(shape), placement, origin, direction, length, distance,
+                      normal);
+  }
+  const btVector3 from = origin + direction * enter;
+  const btVector3 to = origin + direction * leave;
+  if ((to - from).length2() <= 0) return false;
+  btCollisionWorld::ClosestRayResultCallback result(from, to);
+  // Bullet's default ray test against convex shapes misses some of them.
+  result.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+  btCollisionWorld::rayTestSingle(btTransform(btQuaternion::getIdentity(), from),
+                                  btTransform(btQuaternion::getIdentity(), to),
+                                  const_cast<btCollisionObject*>(object), const_cast<btCollisionShape*>(&shape),
+                                  placement, result);
+  if (!result.hasHit()) return false;
+  distance = enter + result.m_closestHitFraction * (leave - enter);
+  normal = result.m_hitNormalWorld;
+  return true;
+}
+
+// Calls `visit` for every object whose broad-phase bounds the ray crosses within `length`.
+void WalkAlongRay(btBroadphaseInterface& broadphase, const btVector3& origin, const btVector3& direction,
+                  btScalar length, const std::function<void(const btCollisionObject*)>& visit) {
+  struct Visitor : btBroadphaseRayCallback {
+    const std::function<void(const btCollisionObject*)>* visit = nullptr;
+    bool process(const btBroadphaseProxy* proxy) override {
+      (*visit)(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+      return true;
+    }
+  } visitor;
+  visitor.visit = &visit;
+  // What the broad phase needs to walk its trees along the ray.
+  for (int axis = 0; axis < 3; ++axis) {
+    visitor.m_rayDirectionInverse[axis] = direction[axis] == 0 ? BT_LARGE_FLOAT : btScalar(1) / direction[axis];
+    visitor.m_signs[axis] = visitor.m_rayDirectionInverse[axis] < 0;
+  }
+  visitor.m_lambda_max = length;
+  broadphase.rayTest(origin, origin + direction * length, visitor);
+}
+
 }  // namespace
 
 std::vector<RaycastHit> BulletWorld::Cast(const RayQuery& query, bool all) {
@@ -108,25 +153,8 @@ std::vector<RaycastHit> BulletWorld::Cast(const RayQuery& query, bool all) {
     if (ShapeContains(*rec.shape, placement, origin)) return;  // rays leave what they start in
     btScalar distance = 0;
     btVector3 normal(0, 0, 0);
-    if (rec.shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
-      if (!RayIntoBox(static_cast<const btBoxShape&>(*rec.shape), placement, origin, direction,
-                      length, distance, normal)) {
-        return;
-      }
-    } else {
-      const btVector3 from = origin + direction * enter;
-      const btVector3 to = origin + direction * leave;
-      if ((to - from).length2() <= 0) return;
-      btCollisionWorld::ClosestRayResultCallback result(from, to);
-      // Bullet's default ray test against convex shapes misses some of them.
-      result.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
-      btCollisionWorld::rayTestSingle(btTransform(btQuaternion::getIdentity(), from),
-                                      btTransform(btQuaternion::getIdentity(), to),
-                                      const_cast<btCollisionObject*>(object), rec.shape.get(),
-                                      placement, result);
-      if (!result.hasHit()) return;
-      distance = enter + result.m_closestHitFraction * (leave - enter);
-      normal = result.m_hitNormalWorld;
+    if (!RayMeetsShape(*rec.shape, object, placement, origin, direction, length, enter, leave, distance, normal)) {
+      return;
     }
     if (!all && distance >= nearest && !found.empty()) return;
     RaycastHit hit;
@@ -142,14 +170,7 @@ std::vector<RaycastHit> BulletWorld::Cast(const RayQuery& query, bool all) {
     found.push_back({rec.id, hit});
   };
 
-  struct Visitor : btBroadphaseRayCallback {
-    std::function<void(const btCollisionObject*)> visit;
-    bool process(const btBroadphaseProxy* proxy) override {
-      visit(static_cast<const btCollisionObject*>(proxy->m_clientObject));
-      return true;
-    }
-  } visitor;
-  visitor.visit = [&](const btCollisionObject* object) {
+  WalkAlongRay(broadphase_, origin, direction, length, [&](const btCollisionObject* object) {
     if (object->getUserIndex() == kColliderObject) {
       auto* rec = static_cast<ColliderRecord*>(object->getUserPointer());
       testCollider(*rec, object, object->getWorldTransform());
@@ -159,16 +180,7 @@ std::vector<RaycastHit> BulletWorld::Cast(const RayQuery& query, bool all) {
         testCollider(*child, object, object->getWorldTransform() * child->local);
       }
     }
-  };
-  // What the broadphase needs to walk its trees along the ray.
-  const btVector3 end = origin + direction * length;
-  for (int axis = 0; axis < 3; ++axis) {
-    visitor.m_rayDirectionInverse[axis] =
-        direction[axis] == 0 ? BT_LARGE_FLOAT : btScalar(1) / direction[axis];
-    visitor.m_signs[axis] = visitor.m_rayDirectionInverse[axis] < 0;
-  }
-  visitor.m_lambda_max = length;
-  broadphase_.rayTest(origin, end, visitor);
+  });
 
   std::sort(found.begin(), found.end(), [](const Candidate& a, const Candidate& b) {
     return a.hit.distance != b.hit.distance ? a.hit.distance < b.hit.distance : a.id < b.id;
