@@ -90,6 +90,41 @@ btVector3 BulletWorld::Recover(ColliderRecord& rec, btVector3 position) {
   return position;
 }
 
+btScalar BulletWorld::MoveUp(const ColliderRecord& rec, btVector3& position, btScalar want, btScalar skin) const {
+  const btVector3 up(0, 1, 0);
+  const SweepHit hit = Sweep(rec, position, position + up * want);
+  const btScalar moved = hit.hit ? std::max<btScalar>(hit.fraction * want - skin, 0) : want;
+  position += up * moved;
+  return moved;
+}
+
+bool BulletWorld::MoveAcross(const ColliderRecord& rec, btVector3& position, const btVector3& across, btScalar skin,
+                             btScalar cosLimit) const {
+  bool met = false;
+  btVector3 remaining = across;
+  for (int i = 0; i < kSlideIterations && remaining.length2() > 1e-12f; ++i) {
+    const SweepHit hit = Sweep(rec, position, position + remaining);
+    if (!hit.hit) {
+      position += remaining;
+      break;
+    }
+    met = true;
+    const btScalar length = remaining.length();
+    const btScalar travel = std::max<btScalar>(hit.fraction * length - skin, 0);
+    position += remaining * (travel / length);
+    btVector3 normal = hit.normal;
+    if (normal.y() < cosLimit) {
+      normal.setY(0);
+      if (normal.length2() < 1e-8f) break;
+      normal.normalize();
+    }
+    const btVector3 left = remaining * (1 - travel / length);
+    remaining = left - normal * left.dot(normal);
+    if (remaining.dot(across) <= 0) break;  // pushed back: a corner
+  }
+  return met;
+}
+
 MoveResult BulletWorld::Move(CharacterController& controller, Vec3 motion) {
   if (structureDirty_) Sync();
   Transform& transform = controller.transform();
@@ -129,36 +164,12 @@ MoveResult BulletWorld::Move(CharacterController& controller, Vec3 motion) {
     // 1. Up: the motion's own rise, then the step height so that low obstacles pass beneath.
     btScalar stepped = 0;
     if (const btScalar want = rise + (walking ? stepOffset : 0); want > 0) {
-      const SweepHit hit = Sweep(*rec, position, position + up * want);
-      const btScalar moved = hit.hit ? std::max<btScalar>(hit.fraction * want - skin, 0) : want;
-      position += up * moved;
+      const btScalar moved = MoveUp(*rec, position, want, skin);
       stepped = std::max<btScalar>(moved - rise, 0);
       a.result.above = moved < rise;
     }
-    // 2. Across, sliding along what it meets; walls (steeper than the limit) are not climbed.
-    if (walking) {
-      btVector3 remaining = across;
-      for (int i = 0; i < kSlideIterations && remaining.length2() > 1e-12f; ++i) {
-        const SweepHit hit = Sweep(*rec, position, position + remaining);
-        if (!hit.hit) {
-          position += remaining;
-          break;
-        }
-        a.result.sides = true;
-        const btScalar length = remaining.length();
-        const btScalar travel = std::max<btScalar>(hit.fraction * length - skin, 0);
-        position += remaining * (travel / length);
-        btVector3 normal = hit.normal;
-        if (normal.y() < cosLimit) {
-          normal.setY(0);
-          if (normal.length2() < 1e-8f) break;
-          normal.normalize();
-        }
-        const btVector3 left = remaining * (1 - travel / length);
-        remaining = left - normal * left.dot(normal);
-        if (remaining.dot(across) <= 0) break;  // pushed back: a corner
-      }
-    }
+    // 2. Across.
+    if (walking) a.result.sides = MoveAcross(*rec, position, across, skin, cosLimit);
     // 3. Down: the step back, the motion's fall, and, walking on from the ground, as far as the
     // step height again so that it follows the ground down a slope.
     const btScalar drop = stepped + fall;

@@ -216,6 +216,11 @@ class BulletWorld {
   };
   SweepHit Sweep(const ColliderRecord& rec, const btVector3& from, const btVector3& to) const;
   btVector3 Recover(ColliderRecord& rec, btVector3 position);
+  // A character move's first two phases: up by `want` (what it rose), and across, sliding along
+  // what it meets, walls steeper than `cosLimit` not climbed (whether anything was met).
+  btScalar MoveUp(const ColliderRecord& rec, btVector3& position, btScalar want, btScalar skin) const;
+  bool MoveAcross(const ColliderRecord& rec, btVector3& position, const btVector3& across, btScalar skin,
+                  btScalar cosLimit) const;
   void PlaceObject(ColliderRecord& rec, const btVector3& origin);
 
   Log& log_;
