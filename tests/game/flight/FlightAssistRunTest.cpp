@@ -10,30 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/RunProgram.h"
+#include "tests/game/flight/FlightRunSupport.h"
 
 namespace {
 
-using testing_support::RunProgram;
-
-struct State {
-  float pos[3] = {0, 0, 0}, euler[3] = {0, 0, 0}, vel[3] = {0, 0, 0};
-  // World-up component of the body's up axis: 1 level, -1 upside down (yaw, then pitch x about
-  // the right axis, then roll z about the forward axis).
-  float UpY() const {
-    constexpr float kDeg = 3.14159265f / 180.0f;
-    return std::cos(euler[0] * kDeg) * std::cos(euler[2] * kDeg);
-  }
-};
-
-State Parse(const std::string& line) {
-  State s;
-  const int read = std::sscanf(
-      line.c_str(), "object Drone active=%*d pos=(%f,%f,%f) euler=(%f,%f,%f) vel=(%f,%f,%f)", &s.pos[0],
-      &s.pos[1], &s.pos[2], &s.euler[0], &s.euler[1], &s.euler[2], &s.vel[0], &s.vel[1], &s.vel[2]);
-  EXPECT_EQ(read, 9) << line;
-  return s;
-}
+using flight_run::FlyOnField;
+using flight_run::State;
 
 // A signed angle in (-180, 180] from the runner's [0, 360).
 float Signed(float degrees) { return degrees > 180.0f ? degrees - 360.0f : degrees; }
@@ -48,15 +30,8 @@ class FlightAssistRun : public testing::Test {
     std::string text;
     for (const std::string& p : prefs) text += "at 0 pref set " + p + "\n";
     text += "at 0 call Drone DroneController.SetUpControls\n" + script;
-    testing_support::WriteFile(dir_ + "/fly.txt", text);
     std::filesystem::remove(dir_ + "/prefs.toml");  // each flight starts from the defaults
-    auto r = RunProgram(DRONE_GAME_BINARY, {"--headless", "--content", DRONE_GAME_FIXTURES_DIR, "--scene",
-                                            "FlightField", "--script", dir_ + "/fly.txt", "--prefs",
-                                            dir_ + "/prefs.toml", "--seed", "5"});
-    EXPECT_EQ(r.exitCode, 0) << r.err;
-    std::vector<State> states;
-    for (const std::string& line : r.Lines("object Drone ")) states.push_back(Parse(line));
-    return states;
+    return FlyOnField(dir_, text);
   }
 
   std::string dir_;

@@ -4,44 +4,21 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 
-#include "tests/support/RunProgram.h"
+#include "tests/game/flight/FlightRunSupport.h"
 
 namespace {
 
-using testing_support::RunProgram;
-
-struct State {
-  float pos[3] = {0, 0, 0}, euler[3] = {0, 0, 0}, vel[3] = {0, 0, 0};
-};
-
-// "object Drone active=1 pos=(x,y,z) euler=(x,y,z) vel=(x,y,z)"
-State Parse(const std::string& line) {
-  State s;
-  const int read = std::sscanf(line.c_str(), "object Drone active=%*d pos=(%f,%f,%f) euler=(%f,%f,%f) vel=(%f,%f,%f)",
-                               &s.pos[0], &s.pos[1], &s.pos[2], &s.euler[0], &s.euler[1], &s.euler[2],
-                               &s.vel[0], &s.vel[1], &s.vel[2]);
-  EXPECT_EQ(read, 9) << line;
-  return s;
-}
+using flight_run::FlyOnField;
+using flight_run::State;
 
 class FlightRun : public testing::Test {
  protected:
   void SetUp() override { dir_ = testing_support::MakeTempDir("flight"); }
   void TearDown() override { std::filesystem::remove_all(dir_); }
 
-  std::vector<State> Fly(const std::string& script) {
-    testing_support::WriteFile(dir_ + "/fly.txt", script);
-    auto r = RunProgram(DRONE_GAME_BINARY, {"--headless", "--content", DRONE_GAME_FIXTURES_DIR, "--scene",
-                                            "FlightField", "--script", dir_ + "/fly.txt", "--prefs",
-                                            dir_ + "/prefs.toml", "--seed", "5"});
-    EXPECT_EQ(r.exitCode, 0) << r.err;
-    std::vector<State> states;
-    for (const std::string& line : r.Lines("object Drone ")) states.push_back(Parse(line));
-    return states;
-  }
+  std::vector<State> Fly(const std::string& script) { return FlyOnField(dir_, script); }
 
   std::string dir_;
 };
