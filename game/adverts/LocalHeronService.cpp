@@ -95,15 +95,12 @@ void LocalHeronService::Ended(VideoEnd how) {
 }
 
 void LocalHeronService::Queue(std::function<void()> event) {
-  pending_.push_back(std::move(event));
+  pending_.Add(std::move(event));
   if (!IsScheduled("DeliverEvents")) ScheduleCall("DeliverEvents", 0.0f);
 }
 
 void LocalHeronService::DeliverEvents() {
-  // Events raised while delivering wait for the next delivery.
-  std::vector<std::function<void()>> events;
-  events.swap(pending_);
-  for (const auto& event : events) event();
+  pending_.Deliver();
   if (!pending_.empty() && !IsScheduled("DeliverEvents")) ScheduleCall("DeliverEvents", 0.0f);
 }
 

@@ -15,6 +15,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "game/adverts/AdvertVideo.h"
+#include "game/adverts/PendingEvents.h"
 #include "game/adverts/HeronRewardedVideo.h"
 #include "game/adverts/LocalVideoSettings.h"
 
@@ -52,7 +53,7 @@ class LocalHeronService : public engine::Behaviour, public HeronRewardedVideo {
   void Ended(VideoEnd how);
   State state_ = State::Empty;
   engine::Ref<AdvertVideo> video_;
-  std::vector<std::function<void()>> pending_;
+  PendingEvents pending_;
 };
 
 }  // namespace game

@@ -113,14 +113,12 @@ void LocalKestrelService::Show(std::function<void(KestrelShowResult)> callback) 
 }
 
 void LocalKestrelService::Queue(std::function<void()> event) {
-  pending_.push_back(std::move(event));
+  pending_.Add(std::move(event));
   if (!IsScheduled("DeliverEvents")) ScheduleCall("DeliverEvents", 0.0f);
 }
 
 void LocalKestrelService::DeliverEvents() {
-  std::vector<std::function<void()>> events;
-  events.swap(pending_);
-  for (const auto& event : events) event();
+  pending_.Deliver();
   if (!pending_.empty() && !IsScheduled("DeliverEvents")) ScheduleCall("DeliverEvents", 0.0f);
 }
 

@@ -15,6 +15,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "game/adverts/AdvertVideo.h"
+#include "game/adverts/PendingEvents.h"
 #include "game/adverts/KestrelAds.h"
 
 namespace game {
@@ -54,7 +55,7 @@ class LocalKestrelService : public engine::Behaviour, public KestrelAds, private
   bool loading_ = false;
   bool stocked_ = false;
   engine::Ref<AdvertVideo> video_;
-  std::vector<std::function<void()>> pending_;
+  PendingEvents pending_;
 };
 
 }  // namespace game
