@@ -112,6 +112,7 @@ class SceneObject final : public Object {
   bool survives_ = false;
   bool destroyPending_ = false;
   bool destroyed_ = false;  // OnDestroy has run; freed at the end of the pass
+  std::uint64_t serial_ = 0;  // creation order in the world
   SceneObject* parent_ = nullptr;
   std::vector<SceneObject*> children_;
   // Before the components: their destructors may still stop watching.

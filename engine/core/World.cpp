@@ -28,7 +28,15 @@ struct World::DelayedDestroy {
   double due = 0.0;
 };
 
-World::World(const Services& services) : services_(services), sequences_(services.log) {}
+World::World(const Services& services) : services_(services), sequences_(services.log) {
+  beforePhysics_.hook = Component::kHookBeforePhysics;
+  physics_.hook = Component::kHookPhysics;
+  frame_.hook = Component::kHookFrame;
+  late_.hook = Component::kHookLate;
+  gui_.hook = Component::kHookGui;
+  focus_.hook = Component::kHookFocus;
+}
+
 
 World::~World() {
   for (SceneObject* o : objects_) {
@@ -40,6 +48,7 @@ World::~World() {
 SceneObject* World::CreateObject(std::string name) {
   auto object = std::make_unique<SceneObject>(*this, std::move(name));
   SceneObject* raw = object.get();
+  raw->serial_ = nextSerial_++;
   owned_.push_back(std::move(object));
   objects_.push_back(raw);
   return raw;
@@ -58,12 +67,14 @@ void World::Destroy(SceneObject* object, float delaySeconds) {
 void World::Destroy(Component* component) {
   if (!component || component->destroyPending_) return;
   component->destroyPending_ = true;
+  marked_.push_back(component->object_);
   destroyedSomething_ = true;
 }
 
 void World::MarkForDestroy(SceneObject& object) {
   if (object.destroyPending_) return;
   object.destroyPending_ = true;
+  marked_.push_back(&object);
   for (const auto& c : object.components_) c->destroyPending_ = true;
   for (SceneObject* child : object.children_) MarkForDestroy(*child);
   destroyedSomething_ = true;
@@ -137,7 +148,18 @@ std::vector<SceneObject*> World::roots() const {
   return result;
 }
 
-void World::Register(Component& component) { components_.push_back(&component); }
+void World::Register(Component& component) {
+  unstarted_.push_back(&component);
+  for (HookList* list : Lists()) list->members.push_back(&component);
+}
+
+void World::Compact(HookList& list) {
+  if (list.running) return;
+  const std::uint8_t hook = list.hook;
+  list.members.erase(std::remove_if(list.members.begin(), list.members.end(),
+                                    [hook](const Component* c) { return !c->WantsHook(hook); }),
+                     list.members.end());
+}
 
 void World::NotifyEnable(Component& c) {
   c.enableNotified_ = true;
@@ -201,35 +223,52 @@ void World::OnEnabledChanged(Component& c) {
 
 void World::RunPendingStarts() {
   // Starts may create components; those started in the same pass.
-  for (std::size_t i = 0; i < components_.size(); ++i) {
-    Component* c = components_[i];
+  bool startedAny = false;
+  for (std::size_t i = 0; i < unstarted_.size(); ++i) {
+    Component* c = unstarted_[i];
     if (c->enableNotified_ && !c->started_ && !c->destroyPending_) {
       c->started_ = true;
+      startedAny = true;
       c->OnStart();
     }
+  }
+  if (startedAny) {
+    unstarted_.erase(std::remove_if(unstarted_.begin(), unstarted_.end(),
+                                    [](const Component* c) { return c->started_; }),
+                     unstarted_.end());
   }
 }
 
 template <class Fn>
-void World::ForEachRunnable(std::uint8_t hook, Fn&& fn) {
-  // Components created during the pass wait for their start, so the count is fixed up front.
-  const std::size_t count = components_.size();
-  for (std::size_t i = 0; i < count; ++i) {
-    Component* c = components_[i];
-    if (c->started_ && c->enableNotified_ && !c->destroyPending_ && c->WantsHook(hook)) fn(*c);
+void World::ForEachWanting(HookList& list, Fn&& fn) {
+  // Components created during the pass wait for the next one, so the count is fixed up front.
+  const bool outer = !list.running;
+  list.running = true;
+  const std::size_t count = list.members.size();
+  for (std::size_t i = 0; i < count; ++i) fn(*list.members[i]);
+  if (outer) {
+    list.running = false;
+    Compact(list);
   }
 }
 
+template <class Fn>
+void World::ForEachRunnable(HookList& list, Fn&& fn) {
+  ForEachWanting(list, [&fn, hook = list.hook](Component& c) {
+    if (c.started_ && c.enableNotified_ && !c.destroyPending_ && c.WantsHook(hook)) fn(c);
+  });
+}
+
 void World::RunBeforePhysics() {
-  ForEachRunnable(Component::kHookBeforePhysics, [](Component& c) { c.OnBeforePhysics(); });
+  ForEachRunnable(beforePhysics_, [](Component& c) { c.OnBeforePhysics(); });
 }
 
 void World::RunPhysicsStep() {
-  ForEachRunnable(Component::kHookPhysics, [](Component& c) { c.OnPhysicsStep(); });
+  ForEachRunnable(physics_, [](Component& c) { c.OnPhysicsStep(); });
 }
 
 void World::RunFrameUpdate() {
-  ForEachRunnable(Component::kHookFrame, [](Component& c) { c.OnFrame(); });
+  ForEachRunnable(frame_, [](Component& c) { c.OnFrame(); });
 }
 
 void World::RunScheduledAndSequences() {
@@ -240,33 +279,30 @@ void World::RunScheduledAndSequences() {
 }
 
 void World::RunLateUpdate() {
-  ForEachRunnable(Component::kHookLate, [](Component& c) { c.OnLateFrame(); });
+  ForEachRunnable(late_, [](Component& c) { c.OnLateFrame(); });
 }
 
 void World::RunGuiEvent(const GuiEvent& event) {
   // GUI events reach components that have started as well as those still waiting for it.
-  const std::size_t count = components_.size();
-  for (std::size_t i = 0; i < count; ++i) {
-    Component* c = components_[i];
-    if (c->enableNotified_ && !c->destroyPending_ && c->WantsHook(Component::kHookGui)) {
-      c->OnGuiEvent(event);
+  ForEachWanting(gui_, [&event](Component& c) {
+    if (c.enableNotified_ && !c.destroyPending_ && c.WantsHook(Component::kHookGui)) {
+      c.OnGuiEvent(event);
     }
-  }
+  });
 }
 
 void World::RunFocusChanged(bool focused) {
-  const std::size_t count = components_.size();
-  for (std::size_t i = 0; i < count; ++i) {
-    Component* c = components_[i];
-    if (c->enableNotified_ && !c->destroyPending_ && c->WantsHook(Component::kHookFocus)) {
-      c->OnFocusChanged(focused);
+  ForEachWanting(focus_, [focused](Component& c) {
+    if (c.enableNotified_ && !c.destroyPending_ && c.WantsHook(Component::kHookFocus)) {
+      c.OnFocusChanged(focused);
     }
-  }
+  });
 }
 
 void World::DestroyNow(SceneObject& object) {
   if (object.destroyed_) return;
   object.destroyed_ = true;
+  freed_.push_back(&object);
   for (std::size_t i = 0; i < object.components_.size(); ++i) {
     Component& c = *object.components_[i];
     if (c.enableNotified_) NotifyDisable(c);
@@ -297,11 +333,19 @@ void World::ProcessDestroyed() {
                    delayed_.end());
   }
 
-  // OnDestroy handlers may destroy further objects; repeat until the frame is clean.
+  // OnDestroy handlers may destroy further objects; repeat until the frame is clean. Each pass
+  // looks only at what was marked, in creation order.
+  std::vector<SceneObject*> marked;
   while (destroyedSomething_) {
     destroyedSomething_ = false;
-    const std::vector<SceneObject*> snapshot = objects_;
-    for (SceneObject* o : snapshot) {
+    marked.clear();
+    marked.swap(marked_);
+    std::sort(marked.begin(), marked.end(),
+              [](const SceneObject* a, const SceneObject* b) { return a->serial_ < b->serial_; });
+    marked.erase(std::unique(marked.begin(), marked.end()), marked.end());
+    freed_.clear();
+    for (SceneObject* o : marked) {
+      if (o->destroyed_) continue;
       if (!o->destroyPending_) {
         // Components destroyed on their own.
         for (std::size_t i = 0; i < o->components_.size(); ++i) {
@@ -315,37 +359,50 @@ void World::ProcessDestroyed() {
         }
         continue;
       }
-      if (o->destroyed_) continue;
       if (o->parent_ && o->parent_->destroyPending_ && !o->parent_->destroyed_) continue;  // with its root
       DestroyNow(*o);
     }
 
-    components_.erase(std::remove_if(components_.begin(), components_.end(),
-                                     [](const Component* c) { return c->destroyed_; }),
-                      components_.end());
-    for (SceneObject* o : objects_) {
+    const auto destroyed = [](const Component* c) { return c->destroyed_; };
+    std::erase_if(unstarted_, destroyed);
+    for (HookList* list : Lists()) std::erase_if(list->members, destroyed);
+    for (SceneObject* o : marked) {
       if (o->destroyed_) continue;
-      auto& list = o->components_;
-      list.erase(std::remove_if(list.begin(), list.end(),
-                                [](const std::unique_ptr<Component>& c) { return c->destroyed_; }),
-                 list.end());
+      std::erase_if(o->components_, [](const std::unique_ptr<Component>& c) { return c->destroyed_; });
     }
     // Detach destroyed roots of subtrees from surviving parents, then free them.
-    for (SceneObject* o : objects_) {
-      if (!o->destroyed_ || !o->parent_ || o->parent_->destroyed_) continue;
+    for (SceneObject* o : freed_) {
+      if (!o->parent_ || o->parent_->destroyed_) continue;
       auto& siblings = o->parent_->children_;
       siblings.erase(std::remove(siblings.begin(), siblings.end(), o), siblings.end());
       o->parent_ = nullptr;
     }
-    objects_.erase(std::remove_if(objects_.begin(), objects_.end(),
-                                  [](const SceneObject* o) { return o->destroyed_; }),
-                   objects_.end());
-    owned_.erase(std::remove_if(owned_.begin(), owned_.end(),
-                                [](const std::unique_ptr<SceneObject>& o) {
-                                  return o->destroyed_;
-                                }),
-                 owned_.end());
+    Forget(freed_);
   }
+}
+
+void World::Forget(const std::vector<SceneObject*>& freed) {
+  if (freed.empty()) return;
+  // `objects_` and `owned_` are in creation order, side by side: find each freed object by its
+  // serial instead of looking at every live one.
+  std::vector<bool> gone(objects_.size(), false);
+  for (const SceneObject* o : freed) {
+    const auto at = std::lower_bound(
+        objects_.begin(), objects_.end(), o->serial_,
+        [](const SceneObject* x, std::uint64_t serial) { return x->serial_ < serial; });
+    if (at != objects_.end() && *at == o) gone[static_cast<std::size_t>(at - objects_.begin())] = true;
+  }
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < objects_.size(); ++i) {
+    if (gone[i]) continue;
+    if (kept != i) {
+      objects_[kept] = objects_[i];
+      owned_[kept] = std::move(owned_[i]);
+    }
+    ++kept;
+  }
+  objects_.resize(kept);
+  owned_.resize(kept);  // frees the destroyed objects
 }
 
 void World::DestroyAllExceptSurvivors() {

@@ -2,6 +2,7 @@
 // Every live scene object, and the per-frame passes over their components. The frame loop
 // (engine/app/FrameLoop.cpp) calls the passes in its documented order.
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -85,13 +86,35 @@ class World {
   void DestroyNow(SceneObject& object);
   void NotifyEnable(Component& c);
   void NotifyDisable(Component& c);
+  // The components that may still want one hook, in creation order. A component leaves its
+  // list once the hook's base implementation ran (it does not override it) or it is destroyed,
+  // so a pass costs what runs, not every component of the world.
+  struct HookList {
+    std::uint8_t hook = 0;
+    std::vector<Component*> members;
+    bool running = false;  // a pass is walking it: no compaction underneath it
+  };
   template <class Fn>
-  void ForEachRunnable(std::uint8_t hook, Fn&& fn);
+  void ForEachRunnable(HookList& list, Fn&& fn);
+  template <class Fn>
+  void ForEachWanting(HookList& list, Fn&& fn);
+  static void Compact(HookList& list);
+  std::array<HookList*, 6> Lists() {
+    return {&beforePhysics_, &physics_, &frame_, &late_, &gui_, &focus_};
+  }
+  // Objects freed by this pass of ProcessDestroyed leave `objects_` and `owned_`.
+  void Forget(const std::vector<SceneObject*>& freed);
 
   Services services_;
   std::vector<SceneObject*> objects_;       // creation order; owned via `owned_`
   std::vector<std::unique_ptr<SceneObject>> owned_;
-  std::vector<Component*> components_;      // creation order
+  HookList beforePhysics_, physics_, frame_, late_, gui_, focus_;
+  std::vector<Component*> unstarted_;       // creation order; not yet started
+  // Marked for destruction (objects, and the owners of components destroyed on their own)
+  // since the last pass of ProcessDestroyed.
+  std::vector<SceneObject*> marked_;
+  std::vector<SceneObject*> freed_;  // by the current pass of ProcessDestroyed
+  std::uint64_t nextSerial_ = 0;
   std::vector<DelayedDestroy> delayed_;
   Scheduler scheduler_;
   SequenceRunner sequences_;

@@ -414,18 +414,18 @@ btTransform BulletWorld::RelativePlacement(const ColliderRecord& rec) const {
   return body.inverse() * WorldPlacement(rec);
 }
 
-void BulletWorld::EnsureObject(ColliderRecord& rec) {
+bool BulletWorld::EnsureObject(ColliderRecord& rec, const btTransform* at) {
   if (!rec.shape) {
     if (rec.object && rec.inWorld) world_.removeCollisionObject(rec.object.get());
     rec.inWorld = false;
-    return;
+    return false;
   }
   if (!rec.object) {
     rec.object = std::make_unique<btCollisionObject>();
     rec.object->setUserPointer(&rec);
     rec.object->setUserIndex(kColliderObject);
   }
-  if (rec.inWorld) return;
+  if (rec.inWorld) return false;
   btCollisionObject& object = *rec.object;
   object.setCollisionShape(rec.shape.get());
   int flags = object.getCollisionFlags() &
@@ -450,8 +450,12 @@ void BulletWorld::EnsureObject(ColliderRecord& rec) {
   // Controllers stay awake so that sleeping bodies notice them; static objects sleep as Bullet's
   // own static bodies do (their bounds are updated by hand when they move).
   object.forceActivationState(rec.role == Role::Character ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
+  // Joining where it stands puts it into the broad phase once, instead of at the origin and
+  // then again at its place.
+  if (at) object.setWorldTransform(*at);
   world_.addCollisionObject(&object, group, mask);
   rec.inWorld = true;
+  return true;
 }
 
 void BulletWorld::PlaceCollider(ColliderRecord& rec) {
@@ -468,9 +472,18 @@ void BulletWorld::PlaceCollider(ColliderRecord& rec) {
     }
     return;
   }
+  const bool carried = rec.role == Role::Trigger && rec.body;
+  if (!carried && !rec.placed && rec.shape && !rec.inWorld) {
+    const btTransform at = WorldPlacement(rec);
+    if (EnsureObject(rec, &at)) {
+      rec.poseStamp = ChainStamp(rec.collider->object());
+      rec.placed = true;
+      return;
+    }
+  }
   EnsureObject(rec);
   if (!rec.object || !rec.inWorld) return;
-  if (rec.role == Role::Trigger && rec.body) {
+  if (carried) {
     // Carried by a body: placed from the body's simulated pose.
     const std::uint64_t stamp = ChainStamp(rec.collider->object(), &rec.body->rigidbody->object());
     if (!rec.placed || stamp != rec.poseStamp) {
@@ -484,9 +497,15 @@ void BulletWorld::PlaceCollider(ColliderRecord& rec) {
   }
   const std::uint64_t stamp = ChainStamp(rec.collider->object());
   if (rec.placed && stamp == rec.poseStamp) return;
+  const btTransform placement = WorldPlacement(rec);
   const bool moved = rec.placed;
+  if (moved && placement == rec.object->getWorldTransform()) {
+    // Re-parented where it stood (a retired terrain tile, say): nothing to move or wake.
+    rec.poseStamp = stamp;
+    return;
+  }
   if (moved) WakeBodiesNear(*rec.object);
-  rec.object->setWorldTransform(WorldPlacement(rec));
+  rec.object->setWorldTransform(placement);
   world_.updateSingleAabb(rec.object.get());
   if (moved) WakeBodiesNear(*rec.object);
   rec.poseStamp = stamp;

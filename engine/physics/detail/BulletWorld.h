@@ -194,7 +194,9 @@ class BulletWorld {
   void SyncBody(BodyRecord& body);
   void TakeTransform(BodyRecord& body, std::uint64_t stamp);
   void PlaceCollider(ColliderRecord& rec);
-  void EnsureObject(ColliderRecord& rec);
+  // Makes the collider's object and puts it into the world (at `at` when given); whether it
+  // joined the world just now.
+  bool EnsureObject(ColliderRecord& rec, const btTransform* at = nullptr);
   void WakeBodiesNear(const btCollisionObject& object);
   btTransform WorldPlacement(const ColliderRecord& rec) const;
   btTransform RelativePlacement(const ColliderRecord& rec) const;

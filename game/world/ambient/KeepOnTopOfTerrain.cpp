@@ -20,18 +20,17 @@ REGISTER_BEHAVIOUR(KeepOnTopOfTerrain)
     .Operation("Check", &KeepOnTopOfTerrain::Check);
 
 void KeepOnTopOfTerrain::OnStart() {
-  // Ground that is known does not move: one check, at the usual time, settles the object.
-  if (groundKnown_) {
-    ScheduleCall("Check", kFirstCheckDelay);
-    return;
-  }
+  // Ground that is known does not move: the object already stands on it.
+  if (groundKnown_) return;
   ScheduleRepeating("Check", kFirstCheckDelay, CheckInterval);
 }
 
 void KeepOnTopOfTerrain::SettleAt(float groundY) {
   groundKnown_ = true;
   knownGround_ = groundY;
-  if (started()) PlaceOnKnownGround();
+  // At once, before the physics first places its colliders: a static object placed twice
+  // costs a second broad-phase move and wakes what sleeps near it.
+  PlaceOnKnownGround();
 }
 
 void KeepOnTopOfTerrain::PlaceOnKnownGround() {

@@ -28,8 +28,8 @@ class KeepOnTopOfTerrain : public engine::Behaviour {
   // One settling step; other behaviours call it after moving the object.
   void Check();
   // The ground under the object is known to be at world height `groundY` and to stay there (a
-  // terrain tile placing it over its own corner): the first check puts the object on it, at the
-  // usual time but without a ray cast, and no checks follow (at once if it has started).
+  // terrain tile placing it over its own corner): the object is put on it at once, without a
+  // ray cast, and no checks follow.
   void SettleAt(float groundY);
 
  private:

@@ -4,7 +4,9 @@
 
 #include <cmath>
 #include <map>
+#include <optional>
 #include <set>
+#include <string_view>
 #include <utility>
 
 #include "engine/physics/HeightfieldCollider.h"
@@ -287,10 +289,24 @@ std::set<std::pair<int, int>> OccupiedCells(const TerrainChunk& chunk, const cha
   for (const SceneObject* child : chunk.object().children()) {
     const Vec3 at = child->transform().position();
     EXPECT_EQ(child->tag(), expectedTag);
-    EXPECT_EQ(at.y, 100.0f);
     const float x = (at.x - p.x) / scale, z = (at.z - p.z) / scale;
     EXPECT_EQ(x, std::round(x));
     EXPECT_EQ(z, std::round(z));
+    if (std::string_view(expectedTag) != "Tree") {
+      // Buildings follow the slope: dropped from above, their ray finds the ground later.
+      EXPECT_EQ(at.y, 100.0f);
+    } else {
+      // Upright trees stand on the cell's near corner of the tile's own ground at once.
+      std::optional<float> corner;
+      for (const Vec3& v : chunk.mesh->positions) {
+        if (v.x == x && v.z == z) corner = chunk.transform().TransformPoint(v).y;
+      }
+      if (corner) {
+        EXPECT_NEAR(at.y, *corner, 1e-3f) << "cell " << x << "," << z;
+      } else {
+        ADD_FAILURE() << "no ground corner under cell " << x << "," << z;
+      }
+    }
     // Turned about the vertical only, by whole degrees.
     const Vec3 e = child->transform().eulerAngles();
     EXPECT_NEAR(e.x, 0.0f, 1e-3f);
