@@ -73,6 +73,8 @@ void GhostDrone::MakeGhostly(SceneObject& part) {
     material.colour = Lerp(material.colour, tint, Clamp01(tintShare));
     material.colour.a = material.transparent ? alpha * 0.6f : alpha;
     material.transparent = true;
+    // Unlit, so the ghost glows the same at night and in the shade as the goals do.
+    material.shader = Material::Shader::Unlit;
     renderer->castShadows = false;
   }
   for (SceneObject* child : part.children()) MakeGhostly(*child);

@@ -1,8 +1,8 @@
 #pragma once
 // The translucent ghost of the best run in a time trial (on "Ghost Drone", with a
 // StepInterpolation so it is drawn between steps as smoothly as the player's body). Fly spawns
-// the run's drone model under it, drawn see-through in a pale tint, with no colliders, shadow or
-// sound; every physics step then puts it where the run was after as many steps as the trial has
+// the run's drone model under it, drawn see-through and unlit in a pale tint (it glows alike by
+// day and by night), with no colliders, shadow or sound; every physics step then puts it where the run was after as many steps as the trial has
 // run, so the best run and the player's flight line up step for step. When the run's poses end
 // it hovers on the last one. Without a run it has no model and does nothing.
 
@@ -24,9 +24,9 @@ class GhostDrone : public engine::Behaviour {
  public:
   // Settings: the ghost's colour, how much of it replaces the model's own colours (0 to 1), and
   // the most opaque any part is drawn.
-  engine::Colour tint{0.72f, 0.92f, 1.0f, 1.0f};
-  float tintShare = 0.55f;
-  float opacity = 0.45f;
+  engine::Colour tint{0.6f, 0.92f, 1.0f, 1.0f};
+  float tintShare = 0.7f;
+  float opacity = 0.55f;
 
   // Starts flying `run` from its first pose; none: no ghost.
   void Fly(std::shared_ptr<const GhostRun> run);
