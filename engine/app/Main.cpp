@@ -44,6 +44,15 @@ int RunMain(int argc, char** argv, const ProgramInfo& program) {
     return 2;
   }
   const CommandLine& options = *parsed.options;
+  for (const auto& [name, value] : options.extra) {
+    for (const ProgramOption& option : program.options) {
+      if (option.option.name != name || !option.check) continue;
+      if (const std::string problem = option.check(value); !problem.empty()) {
+        std::fprintf(stderr, "%s: %s: %s\n", program.name.c_str(), name.c_str(), problem.c_str());
+        return 2;
+      }
+    }
+  }
   if (options.help) {
     std::fputs(CommandLineHelp(program.name, extra).c_str(), stdout);
     return 0;

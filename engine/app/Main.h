@@ -17,6 +17,9 @@ class Engine;
 // An option of the program's own, beside the engine's.
 struct ProgramOption {
   ExtraOption option;
+  // Optional: runs when the command line is read; a message back refuses the value (the program
+  // says so and exits with code 2 before anything starts).
+  std::function<std::string(const std::string& value)> check;
   // Runs when the option was given, once the engine exists and before the first scene loads.
   std::function<void(Engine& engine, const std::string& value)> apply;
 };

@@ -1,7 +1,13 @@
 #include "game/core/ProgramOptions.h"
 
+#include <memory>
+
 #include "engine/app/Engine.h"
+#include "engine/core/Log.h"
 #include "game/core/SaveKeys.h"
+#include "game/gameplay/GameManager.h"
+#include "game/gameplay/GhostRunFile.h"
+#include "game/gameplay/GhostRunSource.h"
 
 namespace game {
 
@@ -34,7 +40,25 @@ std::vector<engine::ProgramOption> GameProgramOptions() {
       engine.prefs().SetInt(keys::GameType, static_cast<std::int32_t>(*chosen));
     }
   };
-  return {mode};
+
+  // The run is read while the command line is checked, so a bad file stops the program at once.
+  auto loaded = std::make_shared<std::shared_ptr<const GhostRun>>();
+  engine::ProgramOption ghost;
+  ghost.option.name = "--ghost";
+  ghost.option.valueName = "FILE";
+  ghost.option.help = "a ghost file: in a time trial of its level, fly its run beside the player";
+  ghost.check = [loaded](const std::string& value) -> std::string {
+    GhostFileResult result = LoadGhostRun(value);
+    if (!result.run) return result.error;
+    *loaded = std::make_shared<const GhostRun>(std::move(*result.run));
+    return {};
+  };
+  ghost.apply = [loaded](engine::Engine& engine, const std::string& value) {
+    if (!*loaded) return;
+    GameManager::GhostRuns = std::make_shared<OneGhostRun>(*loaded);
+    engine.log().Write("ghost run of " + (*loaded)->level + " from " + value);
+  };
+  return {mode, ghost};
 }
 
 }  // namespace game

@@ -24,9 +24,13 @@
 #include "game/core/SaveKeys.h"
 #include "game/core/StoredOptions.h"
 #include "game/flight/DroneController.h"
+#include "game/gameplay/GhostDrone.h"
+#include "game/gameplay/GhostRecorder.h"
+#include "game/gameplay/GhostRunSource.h"
 #include "game/gameplay/HUDMessage.h"
 #include "game/gameplay/Indicator.h"
 #include "game/gameplay/ScoreLabel.h"
+#include "game/gameplay/SplitLabel.h"
 #include "game/gameplay/UIManager.h"
 
 namespace game {
@@ -39,6 +43,7 @@ REGISTER_BEHAVIOUR(GameManager)
     .Setting("audioClipWhoosh", &GameManager::audioClipWhoosh)
     .Setting("labelTime", &GameManager::labelTime)
     .Setting("scoreLabel", &GameManager::scoreLabel)
+    .Setting("splitLabel", &GameManager::splitLabel)
     .Field("lastGoalLoc", &GameManager::lastGoalLoc)
     .Field("Score", &GameManager::Score)
     .Field("Paused", &GameManager::Paused)
@@ -61,6 +66,7 @@ REGISTER_BEHAVIOUR(GameManager)
     .Sequence("DoTutorial", &GameManager::DoTutorial);
 
 Ref<GameManager> GameManager::Instance;
+std::shared_ptr<const GhostRunSource> GameManager::GhostRuns;
 
 namespace {
 
@@ -128,9 +134,37 @@ void GameManager::OnStart() {
       SecondsLeft = 0;
       ScheduleCall("Tick", 1.0f);
       ShowClock();
+      StartGhost();
       break;
   }
   prefs().SetInt(keys::NumGamesAll, prefs().GetInt(keys::NumGamesAll) + 1);
+}
+
+void GameManager::StartGhost() {
+  trialStart_ = time().time();
+  const std::string level = scenes().currentScene();
+  if (GhostRecorder* recorder = Recorder()) recorder->Begin(level, prefs().GetInt(keys::CurrentDrone));
+  bestRun = GhostRuns ? GhostRuns->BestRun(level) : nullptr;
+  if (!bestRun) return;
+  SceneObject* ghostObject = Find("Ghost Drone");
+  GhostDrone* ghost = ghostObject ? ghostObject->GetComponent<GhostDrone>() : nullptr;
+  if (!ghost) {
+    log().Warning(fmt::format("scene '{}' has no \"Ghost Drone\" to fly the best run", level));
+    return;
+  }
+  ghost->Fly(bestRun);
+}
+
+GhostRecorder* GameManager::Recorder() const {
+  const DroneController* drone = Drone.get();
+  return drone ? drone->object().GetComponent<GhostRecorder>() : nullptr;
+}
+
+double GameManager::TrialSeconds() const { return time().time() - trialStart_; }
+
+std::optional<double> GameManager::FinalDeltaToBestRun() const {
+  if (!bestRun || !finishTime_) return std::nullopt;
+  return *finishTime_ - bestRun->finalTime;
 }
 
 void GameManager::SpawnGoal() {
@@ -236,6 +270,12 @@ void GameManager::AddScore(std::int32_t points) {
   if (ScoreLabel* label = scoreLabel.get()) label->SetScore(Score);
   if (CurrentGameMode == GameMode::TIMETRIAL) {
     goalsFlown = goalsFlown + 1;
+    const double at = TrialSeconds();
+    if (GhostRecorder* recorder = Recorder()) recorder->MarkGoal(at);
+    const auto goal = static_cast<std::size_t>(goalsFlown - 1);
+    if (SplitLabel* label = splitLabel.get(); label && bestRun && goal < bestRun->goalTimes.size()) {
+      label->Show(at - bestRun->goalTimes[goal]);
+    }
     HUDMessage(fmt::format("{} Reamining", SpawnCount() - goalsFlown));
     if (goalsFlown >= SpawnCount()) TimeUp();
   } else {
@@ -247,6 +287,10 @@ void GameManager::TimeUp() {
   time().SetTimeScale(1.0f);
   DroneController* drone = Drone.get();
   if (drone) drone->Dead = true;
+  if (CurrentGameMode == GameMode::TIMETRIAL && goalsFlown >= SpawnCount() && !finishTime_) {
+    finishTime_ = TrialSeconds();
+    if (GhostRecorder* recorder = Recorder()) recorder->Finish(*finishTime_);
+  }
   StoreResults();
   if (SceneObject* ui = Find("UI Manager")) {
     if (auto* manager = ui->GetComponent<UIManager>()) manager->GameOver();

@@ -11,6 +11,7 @@
 //   TIMETRIAL  the spawn points in order once; the clock counts up, the best time is the lowest
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,7 +30,12 @@ class Text;
 namespace game {
 
 class DroneController;
+class GhostDrone;
+class GhostRecorder;
 class ScoreLabel;
+class SplitLabel;
+struct GhostRun;
+class GhostRunSource;
 
 class GameManager : public engine::Behaviour {
  public:
@@ -37,6 +43,9 @@ class GameManager : public engine::Behaviour {
 
   // The game manager created last (a handle: none once its scene is gone).
   static engine::Ref<GameManager> Instance;
+  // Where a time trial's best run comes from (registered before the first scene; none: no
+  // ghost). Kept across scene loads, like the runs it answers with.
+  static std::shared_ptr<const GhostRunSource> GhostRuns;
   // Turns a game's score into credits (an integer division).
   static constexpr std::int32_t CreditsModifier = 6;
 
@@ -55,12 +64,22 @@ class GameManager : public engine::Behaviour {
   std::int32_t GoalNo = 0;
   std::vector<engine::Ref<engine::SceneObject>> spawnLocs;
   std::int32_t goalsFlown = 0;
+  // Optional: the HUD label that shows the split against the best run at each goal.
+  engine::Ref<SplitLabel> splitLabel;
+  // The best run flown beside the player in this time trial (none: no ghost).
+  std::shared_ptr<const GhostRun> bestRun;
   // False: the scene keeps its own score and plays no mode of the menus (the arcade ship's
   // scene), so the game is FREE whatever "GameType" holds.
   bool playStoredMode = true;
 
   void OnCreate() override;
   void OnStart() override;
+
+  // Seconds of game time since a time trial's clock started.
+  double TrialSeconds() const;
+  // A finished time trial's final time against the best run's (negative: faster); none without
+  // a best run or before the finish.
+  std::optional<double> FinalDeltaToBestRun() const;
 
   void SpawnGoal();
   void Tick();
@@ -78,6 +97,8 @@ class GameManager : public engine::Behaviour {
   std::string TutorialLine(std::string_view what, std::string_view firstAction, std::string_view secondAction) const;
 
  private:
+  double trialStart_ = 0.0;
+  std::optional<double> finishTime_;
   std::int32_t SpawnCount() const { return static_cast<std::int32_t>(spawnLocs.size()); }
   void ApplyStoredQuality();
   void ShowClock();
@@ -85,6 +106,8 @@ class GameManager : public engine::Behaviour {
   void SpawnNextInOrder();
   void SpawnRandom();
   void StoreResults();
+  void StartGhost();
+  GhostRecorder* Recorder() const;
   void PlayOnce(const std::shared_ptr<engine::AudioClip>& clip);
 };
 

@@ -20,6 +20,7 @@
 #include "game/core/SharedTypes.h"
 #include "game/flight/DroneController.h"
 #include "game/gameplay/GameManager.h"
+#include "game/gameplay/SplitLabel.h"
 
 namespace game {
 
@@ -31,6 +32,7 @@ REGISTER_BEHAVIOUR(UIManager)
     .Setting("HelpPanel", &UIManager::HelpPanel)
     .Setting("GameHUD", &UIManager::GameHUD)
     .Setting("gameOverSummary", &UIManager::gameOverSummary)
+    .Setting("gameOverSplit", &UIManager::gameOverSplit)
     .Setting("canvas", &UIManager::canvas)
     .Setting("pauseFirstButton", &UIManager::pauseFirstButton)
     .Setting("helpFirstButton", &UIManager::helpFirstButton)
@@ -174,6 +176,13 @@ void UIManager::GameOver() {
       summary->SetText(fmt::format("Your time: {}\nBest time: {}\nAverage: {}\n\nCredits earned: {}",
                                    FormatClock(game->SecondsLeft), FormatClock(best), FormatClock(average),
                                    credits));
+      if (SplitLabel* split = gameOverSplit.get()) {
+        if (const auto delta = game->FinalDeltaToBestRun()) {
+          split->Show(*delta);
+        } else {
+          split->Clear();
+        }
+      }
       break;
     case GameMode::FREE:
       break;

@@ -16,6 +16,7 @@ class Text;
 namespace game {
 
 class GameManager;
+class SplitLabel;
 
 class UIManager : public engine::Behaviour {
  public:
@@ -24,6 +25,9 @@ class UIManager : public engine::Behaviour {
   engine::Ref<engine::SceneObject> HelpPanel;
   engine::Ref<engine::SceneObject> GameHUD;
   engine::Ref<engine::Text> gameOverSummary;
+  // Optional: under the summary, a time trial's final time against the best run it was flown
+  // against (empty without one).
+  engine::Ref<SplitLabel> gameOverSplit;
   engine::Ref<engine::SceneObject> canvas;  // carries the canvas group that hides everything
   // The control selected when each panel shows, so keyboard and gamepad players always have
   // one; while no panel shows nothing stays selected (Space is thrust, not a button press).
