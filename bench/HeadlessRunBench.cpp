@@ -87,6 +87,55 @@ void BM_HeadlessFiveSeconds(benchmark::State& state) {
 }
 BENCHMARK(BM_HeadlessFiveSeconds)->Unit(benchmark::kMillisecond);
 
+// A frame's own cost among many still objects: each has a component with no per-frame work, as
+// trees and buildings do; one flyer moves. Argument: the number of still objects. A frame should
+// cost about the same with 100 and with 10,000 (the passes walk what has work to do), and a
+// frame that destroys a few of them and makes as many new ones should not walk them all either.
+class BenchProp : public Behaviour {};
+REGISTER_BEHAVIOUR(BenchProp);
+
+void AddProps(Engine& engine, int count) {
+  for (int i = 0; i < count; ++i) {
+    SceneObject* prop = engine.world().CreateObject("Prop");
+    prop->AddComponent<BenchProp>();
+  }
+}
+
+void BM_FrameAmongStillObjects(benchmark::State& state) {
+  const auto prefs = std::filesystem::temp_directory_path() / "drone-bench-prefs-still.toml";
+  auto engine = MakeEngine(prefs);
+  AddProps(*engine, static_cast<int>(state.range(0)));
+  engine->input().Queue(InputEvent::KeyDown(Key::Space));
+  for (int i = 0; i < 3; ++i) engine->RunFrame(1.0 / 60.0);
+  for (auto _ : state) engine->RunFrame(1.0 / 60.0);
+  state.counters["objects"] = static_cast<double>(engine->world().objectCount());
+  engine.reset();
+  std::filesystem::remove(prefs);
+}
+BENCHMARK(BM_FrameAmongStillObjects)->Arg(100)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+void BM_FrameReplacingStillObjects(benchmark::State& state) {
+  const auto prefs = std::filesystem::temp_directory_path() / "drone-bench-prefs-churn.toml";
+  auto engine = MakeEngine(prefs);
+  AddProps(*engine, static_cast<int>(state.range(0)));
+  for (int i = 0; i < 3; ++i) engine->RunFrame(1.0 / 60.0);
+  for (auto _ : state) {
+    // Six of the oldest go, six new ones come: a streamed ring's steady churn.
+    int gone = 0;
+    for (SceneObject* o : engine->world().objects()) {
+      if (o->name() == "Prop" && !o->destroyPending()) {
+        engine->world().Destroy(o);
+        if (++gone == 6) break;
+      }
+    }
+    AddProps(*engine, 6);
+    engine->RunFrame(1.0 / 60.0);
+  }
+  engine.reset();
+  std::filesystem::remove(prefs);
+}
+BENCHMARK(BM_FrameReplacingStillObjects)->Arg(100)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
 // The frame's share of saving preferences: a change every frame, written off the frame.
 void BM_PrefsChangeEveryFrame(benchmark::State& state) {
   const auto file = std::filesystem::temp_directory_path() / "drone-bench-prefs-frame.toml";
