@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <iterator>
 
+#include "engine/input/InputJournal.h"
+
 namespace engine {
 
 namespace {
@@ -95,9 +97,19 @@ InputEvent InputEvent::PadConnection(int pad, bool connected) {
   return e;
 }
 
+InputEvent InputEvent::Resize(Vec2 size) {
+  InputEvent e;
+  e.type = Type::Resize;
+  e.position = size;
+  return e;
+}
+
 Input::Input() = default;
 
-void Input::Queue(InputEvent event) { queue_.push_back(std::move(event)); }
+void Input::Queue(InputEvent event) {
+  if (journal_) journal_->Record(event);
+  queue_.push_back(std::move(event));
+}
 
 void Input::BeginFrame(float unscaledDt) {
   wentDown_.clear();
@@ -105,6 +117,7 @@ void Input::BeginFrame(float unscaledDt) {
   guiEvents_.clear();
   focusChanges_.clear();
   padChanges_.clear();
+  resizes_.clear();
   scrollDelta_ = Vec2(0.0f);
 
   // Touches that ended last frame are gone; the rest stand still until moved.
@@ -221,6 +234,9 @@ void Input::Apply(const InputEvent& e) {
       break;
     case InputEvent::Type::PadDisconnected:
       if (pads_.erase(e.pad) != 0) padChanges_.push_back({e.pad, false});
+      break;
+    case InputEvent::Type::Resize:
+      resizes_.push_back(e.position);
       break;
   }
 }
