@@ -198,6 +198,10 @@ ScriptExecutor::Outcome ScriptExecutor::OnJoystick(const ScriptCommand& c, Scene
     thumb.down = thumb.placed = false;
   } else if (!thumb.down) {
     PressThumb(*stick, thumb);
+  } else if (thumb.taken && !stick->held()) {
+    // The stick let go (it was hidden): this command is a new press, once the thumb is up.
+    engine_.input().Queue(InputEvent::TouchUp(thumb.finger, StickPoint(*stick, Vec2(0.0f))));
+    thumb.down = thumb.placed = thumb.taken = false;
   } else if (thumb.placed) {
     MoveThumb(*stick, thumb);
   }
@@ -207,7 +211,7 @@ ScriptExecutor::Outcome ScriptExecutor::OnJoystick(const ScriptCommand& c, Scene
 void ScriptExecutor::PressThumb(OnScreenJoystick& stick, Thumb& thumb) {
   engine_.input().Queue(InputEvent::TouchDown(thumb.finger, StickPoint(stick, Vec2(0.0f))));
   thumb.down = true;
-  thumb.placed = false;
+  thumb.placed = thumb.taken = false;
   thumb.pressedBefore = engine_.time().frameCount();
 }
 
@@ -229,12 +233,14 @@ void ScriptExecutor::BeforeFrame() {
       PressThumb(*stick, thumb);
     } else if (engine_.time().frameCount() <= thumb.pressedBefore) {
       continue;  // the press reaches the stick in the frame about to run
-    } else if (!stick->held()) {
-      // The touch missed (the stick was hidden and only came out for it): lift and press again.
+    } else if (stick->held()) {
+      thumb.taken = true;
+      if (!thumb.placed) MoveThumb(*stick, thumb);
+    } else if (!thumb.taken) {
+      // The press missed (the stick was hidden and only came out for it): lift and press again.
+      // A stick that had the thumb and let go (hidden again) keeps it resting, as a finger would.
       engine_.input().Queue(InputEvent::TouchUp(thumb.finger, StickPoint(*stick, Vec2(0.0f))));
       thumb.down = thumb.placed = false;
-    } else if (!thumb.placed) {
-      MoveThumb(*stick, thumb);
     }
   }
 }

@@ -48,11 +48,13 @@ class ScriptExecutor {
   // A `joystick` command is a thumb on the stick, as touches through the input queue: it goes
   // down on the stick's centre, and once the stick holds it (a frame later; later still when
   // the stick was hidden and the touch only brought it out) it moves to the value's place.
+  // Setting 0 0 lifts it.
   struct Thumb {
     int finger = 0;
     Vec2 value{0.0f};
     bool down = false;
     bool placed = false;
+    bool taken = false;  // the stick has held it since it went down
     std::int64_t pressedBefore = 0;  // the frame the press is applied in
   };
   Outcome OnJoystick(const ScriptCommand& command, SceneObject& object);
