@@ -68,8 +68,9 @@ class Engine final : public Application {
   // clock, the screen, the saved state) and seeds the shared random source and every clock
   // seed with `seed`, so that what the simulation draws can be drawn again.
   void StartJournal(InputJournal& journal, std::uint32_t seed);
-  // Stops the recording (nothing when none runs).
-  void StopJournal() { input_.SetJournal(nullptr); }
+  // Stops the recording (nothing when none runs); clock seeds come from the clock again (or
+  // from --seed).
+  void StopJournal();
   // Puts the run where a journal's recording started, outside a frame, before the scene loads.
   // False, with `error` set, for a start no run could have had.
   bool RestoreJournalStart(const JournalStart& start, std::string& error);

@@ -35,6 +35,13 @@ void Engine::StartJournal(InputJournal& journal, std::uint32_t seed) {
   input_.SetJournal(&journal);
 }
 
+void Engine::StopJournal() {
+  if (!input_.journal()) return;
+  input_.SetJournal(nullptr);
+  // The next game draws a seed of its own, not the next one of this game's stream.
+  if (!options_.seed) UseDeterministicClockSeeds(std::nullopt);
+}
+
 bool Engine::RestoreJournalStart(const JournalStart& start, std::string& error) {
   Time::State t;
   t.timeScale = start.timeScale;
