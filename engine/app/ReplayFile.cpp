@@ -54,6 +54,9 @@ class Packer {
   std::string out;
 };
 
+using AxisNumbers = std::map<std::string, std::uint64_t, std::less<>>;
+void PackEvent(Packer& p, const InputEvent& e, const AxisNumbers* axes);
+
 void PackStart(Packer& p, const JournalStart& s) {
   p.Varint(s.seed);
   p.Raw(s.windowSize.x);
@@ -75,6 +78,34 @@ void PackStart(Packer& p, const JournalStart& s) {
       p.Signed(pref.intValue);
     }
   }
+  const Input::State& in = s.input;
+  p.Varint(in.held.size());
+  for (KeyCodeValue key : in.held) p.Signed(key);
+  p.Varint(in.axes.size());
+  for (const AxisSet::State& a : in.axes) {
+    p.String(a.name);
+    p.Raw(a.analog);
+    p.Raw(a.digitalSmoothed);
+    p.Raw(a.digitalRaw);
+    p.Byte(a.held ? 1 : 0);
+    p.Raw(a.heldValue);
+  }
+  p.Varint(in.touches.size());
+  for (const Touch& t : in.touches) {
+    p.Signed(t.fingerId);
+    p.Raw(t.position.x);
+    p.Raw(t.position.y);
+    p.Raw(t.deltaPosition.x);
+    p.Raw(t.deltaPosition.y);
+    p.Byte(static_cast<std::uint8_t>(t.phase));
+  }
+  p.Raw(in.mousePosition.x);
+  p.Raw(in.mousePosition.y);
+  p.Byte(in.mousePresent ? 1 : 0);
+  p.Varint(in.pads.size());
+  for (int pad : in.pads) p.Signed(pad);
+  p.Varint(in.pending.size());
+  for (const InputEvent& e : in.pending) PackEvent(p, e, nullptr);
 }
 
 void PackSteps(Packer& p, const std::vector<double>& steps) {
@@ -96,10 +127,17 @@ void PackSteps(Packer& p, const std::vector<double>& steps) {
   }
 }
 
-void PackEvent(Packer& p, const InputEvent& e, std::map<std::string, std::uint64_t, std::less<>>& axes) {
+// Axis names go by number into the table, or (no table: the start's pending events) as text.
+void PackEvent(Packer& p, const InputEvent& e, const AxisNumbers* axes) {
   using T = InputEvent::Type;
   p.Byte(static_cast<std::uint8_t>(e.type));
-  const auto axis = [&] { p.Varint(axes.at(e.axis)); };
+  const auto axis = [&] {
+    if (axes) {
+      p.Varint(axes->at(e.axis));
+    } else {
+      p.String(e.axis);
+    }
+  };
   const auto position = [&] {
     p.Raw(e.position.x);
     p.Raw(e.position.y);
@@ -205,6 +243,8 @@ class Unpacker {
   std::size_t at_ = 0;
 };
 
+void UnpackEvent(Unpacker& u, InputEvent& e, const std::vector<std::string>* axes, std::size_t index);
+
 void UnpackStart(Unpacker& u, JournalStart& s) {
   const std::uint64_t seed = u.Varint();
   if (seed > UINT32_MAX) u.Fail(fmt::format("the seed {} is out of range", seed));
@@ -238,6 +278,44 @@ void UnpackStart(Unpacker& u, JournalStart& s) {
     }
     s.prefs.push_back(std::move(p));
   }
+  Input::State& in = s.input;
+  const std::size_t held = u.Count("held keys", 1);
+  for (std::size_t i = 0; i < held && !u.failed(); ++i) in.held.push_back(u.Int32("a held key"));
+  const std::size_t axes = u.Count("axis states", 18);
+  for (std::size_t i = 0; i < axes && !u.failed(); ++i) {
+    AxisSet::State a;
+    a.name = u.String();
+    a.analog = u.Finite<float>("an axis value");
+    a.digitalSmoothed = u.Finite<float>("an axis value");
+    a.digitalRaw = u.Finite<float>("an axis value");
+    a.held = u.Byte() != 0;
+    a.heldValue = u.Finite<float>("an axis value");
+    in.axes.push_back(std::move(a));
+  }
+  const std::size_t touches = u.Count("touches", 18);
+  for (std::size_t i = 0; i < touches && !u.failed(); ++i) {
+    Touch t;
+    t.fingerId = u.Int32("a finger id");
+    t.position.x = u.Finite<float>("a touch's position");
+    t.position.y = u.Finite<float>("a touch's position");
+    t.deltaPosition.x = u.Finite<float>("a touch's position");
+    t.deltaPosition.y = u.Finite<float>("a touch's position");
+    const std::uint8_t phase = u.Byte();
+    if (!u.failed() && phase > static_cast<std::uint8_t>(TouchPhase::Cancelled)) u.Fail("a touch has an unknown phase");
+    t.phase = static_cast<TouchPhase>(phase);
+    in.touches.push_back(t);
+  }
+  in.mousePosition.x = u.Finite<float>("the pointer's position");
+  in.mousePosition.y = u.Finite<float>("the pointer's position");
+  in.mousePresent = u.Byte() != 0;
+  const std::size_t pads = u.Count("pads", 1);
+  for (std::size_t i = 0; i < pads && !u.failed(); ++i) in.pads.push_back(u.Int32("a gamepad id"));
+  const std::size_t pending = u.Count("pending events", 1);
+  for (std::size_t i = 0; i < pending && !u.failed(); ++i) {
+    InputEvent e;
+    UnpackEvent(u, e, nullptr, i);
+    in.pending.push_back(std::move(e));
+  }
 }
 
 void UnpackSteps(Unpacker& u, std::vector<double>& steps) {
@@ -266,7 +344,7 @@ void UnpackSteps(Unpacker& u, std::vector<double>& steps) {
   }
 }
 
-void UnpackEvent(Unpacker& u, InputEvent& e, const std::vector<std::string>& axes, std::size_t index) {
+void UnpackEvent(Unpacker& u, InputEvent& e, const std::vector<std::string>* axes, std::size_t index) {
   using T = InputEvent::Type;
   const std::uint8_t type = u.Byte();
   if (u.failed()) return;
@@ -276,12 +354,16 @@ void UnpackEvent(Unpacker& u, InputEvent& e, const std::vector<std::string>& axe
   }
   e.type = static_cast<T>(type);
   const auto axis = [&] {
-    const std::uint64_t a = u.Varint();
-    if (a >= axes.size()) {
-      u.Fail(fmt::format("event {} names axis {} of {}", index, a, axes.size()));
+    if (!axes) {
+      e.axis = u.String();
       return;
     }
-    e.axis = axes[a];
+    const std::uint64_t a = u.Varint();
+    if (a >= axes->size()) {
+      u.Fail(fmt::format("event {} names axis {} of {}", index, a, axes->size()));
+      return;
+    }
+    e.axis = (*axes)[a];
   };
   const auto position = [&] {
     e.position.x = u.Finite<float>("an event's position");
@@ -339,7 +421,7 @@ std::string EncodeReplay(const InputJournal& journal) {
   for (const JournalEvent& e : journal.events) {
     p.Varint(static_cast<std::uint64_t>(e.frame - frame));
     frame = e.frame;
-    PackEvent(p, e.event, axes);
+    PackEvent(p, e.event, &axes);
   }
   p.Varint(journal.checks.size());
   frame = 0;
@@ -428,7 +510,7 @@ std::optional<InputJournal> DecodeReplay(std::string_view bytes, std::string& er
     e.frame = frame;
     // An event queued after the last frame was never applied; one further on cannot be.
     if (!u.failed() && frame > frames) u.Fail(fmt::format("event {} is at frame {}, after its {} frames", i, frame, frames));
-    UnpackEvent(u, e.event, axes, i);
+    UnpackEvent(u, e.event, &axes, i);
     journal.events.push_back(std::move(e));
   }
   const std::size_t checks = u.Count("checks", 9);

@@ -31,6 +31,7 @@ void Engine::StartJournal(InputJournal& journal, std::uint32_t seed) {
   for (const PrefStore::Entry& e : prefs_.Entries()) {
     start.prefs.push_back({e.key, e.type == PrefStore::Type::Float, e.intValue, e.floatValue});
   }
+  start.input = input_.state();
   Reseed(seed);
   input_.SetJournal(&journal);
 }
@@ -60,6 +61,7 @@ bool Engine::RestoreJournalStart(const JournalStart& start, std::string& error) 
     return false;
   }
   renderer_->SetScreenSize(start.windowSize);
+  input_.Restore(start.input);
   prefs_.DeleteAll();
   for (const JournalPref& p : start.prefs) {
     if (p.isFloat) {

@@ -241,6 +241,32 @@ void Input::Apply(const InputEvent& e) {
   }
 }
 
+Input::State Input::state() const {
+  State s;
+  s.held.assign(held_.begin(), held_.end());
+  std::sort(s.held.begin(), s.held.end());
+  s.axes = axes_.States();
+  s.touches = touches_;
+  s.mousePosition = mousePosition_;
+  s.mousePresent = mousePresent_;
+  s.pads.assign(pads_.begin(), pads_.end());
+  std::sort(s.pads.begin(), s.pads.end());
+  s.pending = queue_;
+  return s;
+}
+
+void Input::Restore(const State& s) {
+  held_ = std::unordered_set<KeyCodeValue>(s.held.begin(), s.held.end());
+  wentDown_.clear();
+  wentUp_.clear();
+  axes_.Restore(s.axes);
+  touches_ = s.touches;
+  mousePosition_ = s.mousePosition;
+  mousePresent_ = s.mousePresent;
+  pads_ = std::unordered_set<int>(s.pads.begin(), s.pads.end());
+  queue_ = s.pending;
+}
+
 void Input::ReleaseAll() {
   for (KeyCodeValue key : held_) wentUp_.insert(key);
   held_.clear();

@@ -88,6 +88,21 @@ class Input {
   // went-up in the next frame, so nothing stays stuck.
   void ReleaseAll();
 
+  // What input carries from frame to frame: held keys, axes, touches, the pointer, the pads. A
+  // recording starts from it, so a key held or a stick pushed when a game starts is held and
+  // pushed in its replay too.
+  struct State {
+    std::vector<KeyCodeValue> held;  // sorted
+    std::vector<AxisSet::State> axes;
+    std::vector<Touch> touches;
+    Vec2 mousePosition{0.0f};
+    bool mousePresent = false;
+    std::vector<int> pads;  // sorted
+    std::vector<InputEvent> pending;  // queued and not yet applied (a burst's later presses)
+  };
+  State state() const;
+  void Restore(const State& state);
+
   // --- Queries --------------------------------------------------------------------------------
   bool GetKey(KeyCodeValue key) const { return held_.count(key) != 0; }
   bool GetKeyDown(KeyCodeValue key) const { return wentDown_.count(key) != 0; }

@@ -41,7 +41,7 @@ struct JournalCheck {
   std::uint64_t value = 0;
 };
 
-// How the run stood when the recording began.
+// How the run stood when the recording began (the frame after it is frame 0).
 struct JournalStart {
   std::uint32_t seed = 0;           // the shared random source and every clock seed
   Vec2 windowSize{1280.0f, 720.0f};  // the screen in pixels
@@ -53,6 +53,7 @@ struct JournalStart {
   double wallClock = 0.0;
   std::int64_t frameCount = 0;
   std::vector<JournalPref> prefs;  // sorted by key
+  Input::State input;              // keys held, sticks pushed, fingers down at the start
 };
 
 class InputJournal {

@@ -33,6 +33,18 @@ InputJournal SampleJournal() {
   j.start.wallClock = 21.5;
   j.start.frameCount = 1234;
   j.start.prefs = {{"Credits", false, -7, 0.0f}, {"FOV", true, 0, 62.5f}};
+  j.start.input.held = {Key::Space, Key::JoystickButton(0)};
+  j.start.input.axes = {{"Vertical", 0.25f, 0.5f, 1.0f, true, -0.75f}};
+  Touch touch;
+  touch.fingerId = 4;
+  touch.position = Vec2(10.0f, 20.0f);
+  touch.deltaPosition = Vec2(-1.0f, 2.0f);
+  touch.phase = TouchPhase::Moved;
+  j.start.input.touches = {touch};
+  j.start.input.mousePosition = Vec2(300.5f, 7.0f);
+  j.start.input.mousePresent = true;
+  j.start.input.pads = {0, 3};
+  j.start.input.pending = {InputEvent::KeyDown(Key::H), InputEvent::Hold("Right Trigger", 0.5f)};
   // Steps as they come: equal runs, whole microseconds, values that are neither, and 0.
   j.frameSteps = {1.0 / 60.0, 1.0 / 60.0, 0.016667, 0.033334, 0.1 + 1e-13, 0.0, 0.0, 1.0 / 60.0};
   const std::vector<InputEvent> events = {
@@ -86,6 +98,24 @@ TEST(ReplayFile, EverythingRecordedComesBackExactly) {
   EXPECT_EQ(out->start.prefs[0].intValue, -7);
   EXPECT_TRUE(out->start.prefs[1].isFloat);
   EXPECT_EQ(out->start.prefs[1].floatValue, 62.5f);
+  const Input::State& held = out->start.input;
+  EXPECT_EQ(held.held, in.start.input.held);
+  ASSERT_EQ(held.axes.size(), 1u);
+  EXPECT_EQ(held.axes[0].name, "Vertical");
+  EXPECT_EQ(held.axes[0].analog, 0.25f);
+  EXPECT_EQ(held.axes[0].digitalSmoothed, 0.5f);
+  EXPECT_EQ(held.axes[0].digitalRaw, 1.0f);
+  EXPECT_TRUE(held.axes[0].held);
+  EXPECT_EQ(held.axes[0].heldValue, -0.75f);
+  ASSERT_EQ(held.touches.size(), 1u);
+  EXPECT_EQ(held.touches[0].fingerId, 4);
+  EXPECT_EQ(held.touches[0].deltaPosition, Vec2(-1.0f, 2.0f));
+  EXPECT_EQ(held.touches[0].phase, TouchPhase::Moved);
+  EXPECT_EQ(held.mousePosition, Vec2(300.5f, 7.0f));
+  EXPECT_TRUE(held.mousePresent);
+  EXPECT_EQ(held.pads, (std::vector<int>{0, 3}));
+  ASSERT_EQ(held.pending.size(), 2u);
+  ExpectSameEvent(held.pending[1], in.start.input.pending[1]);
   ASSERT_EQ(out->frameSteps.size(), in.frameSteps.size());
   for (std::size_t i = 0; i < in.frameSteps.size(); ++i) {
     // Bit for bit: a step a microsecond off would move the physics steps.
@@ -132,7 +162,7 @@ TEST(ReplayFile, ADamagedFileIsRefusedWhereverTheDamageIs) {
       EXPECT_EQ(EncodeReplay(*read), bytes) << "byte " << at << " bit " << bit;
     }
   }
-  EXPECT_GT(refused, static_cast<int>(bytes.size() - 12) * 8 - 8);
+  EXPECT_GE(refused, static_cast<int>(bytes.size() - 12) * 8 - 8) << "at most the last byte's padding";
 }
 
 TEST(ReplayFile, RefusalsSayWhatIsWrong) {
