@@ -3,6 +3,7 @@
 #include "engine/app/Main.h"
 #include "game/core/ProgramOptions.h"
 #include "game/desktop/GameIcon.h"
+#include "game/replay/GameReplays.h"
 
 int main(int argc, char** argv) {
   engine::ProgramInfo program;
@@ -12,5 +13,6 @@ int main(int argc, char** argv) {
   program.builtInContent = DRONE_CONTENT_DIR;
   program.drawIcon = game::DrawGameIcon;
   program.options = game::GameProgramOptions();
+  program.replay = game::GameReplayHooks();
   return engine::RunMain(argc, argv, program);
 }

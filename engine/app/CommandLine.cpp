@@ -32,6 +32,10 @@ std::string CommandLineHelp(const std::string& program, const std::vector<ExtraO
       "  --frames N          headless: stop after N frames (at most 86400000)\n"
       "  --fps F             headless: frames per simulated second (default 60)\n"
       "  --script FILE       headless: play the timed commands in FILE\n"
+      "  --record FILE       headless: record the run's input to the replay FILE\n"
+      "  --replay FILE       headless: play the replay FILE (its level, mode, drone and saved\n"
+      "                      state), printing its state checks as 'hash FRAME HEX'; exits 3\n"
+      "                      at the first frame that differs from the recording\n"
       "  --render            headless: draw every frame with the real renderer (in a hidden\n"
       "                      window; with no display, through the offscreen driver) so that\n"
       "                      scripts can take screenshots and --stats counts draw calls\n"
@@ -159,6 +163,10 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args, const s
     } else if (arg == "--script") {
       if (!cursor.Value(arg, value)) return fail(cursor.error);
       options.script = value;
+    } else if (arg == "--record" || arg == "--replay") {
+      if (!cursor.Value(arg, value)) return fail(cursor.error);
+      if (value.empty()) return fail(fmt::format("option {} needs a file name", arg));
+      (arg == "--record" ? options.record : options.replay) = value;
     } else if (arg == "--prefs") {
       if (!cursor.Value(arg, value)) return fail(cursor.error);
       if (value.empty()) return fail("option --prefs needs a file name");
@@ -191,8 +199,16 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args, const s
   if (options.seconds && options.frames) return fail("give --seconds or --frames, not both");
   if (!options.headless) {
     if (options.seconds || options.frames || !options.script.empty() || options.render ||
-        options.stats) {
-      return fail("--seconds, --frames, --script, --render and --stats belong to --headless runs");
+        options.stats || !options.record.empty() || !options.replay.empty()) {
+      return fail("--seconds, --frames, --script, --record, --replay, --render and --stats belong to --headless runs");
+    }
+  }
+  if (!options.replay.empty()) {
+    // A replay brings its own scene, input, time steps, seed and saved state.
+    if (!options.script.empty() || !options.record.empty() || !options.scene.empty() || options.seed ||
+        options.seconds || options.frames || !options.extra.empty() || options.render) {
+      return fail("--replay plays the replay's own scene, input, seed and options: give it without --script, "
+                  "--record, --scene, --seed, --seconds, --frames, --render or game options");
     }
   }
   return CommandLineResult{options, {}};

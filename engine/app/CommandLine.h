@@ -39,6 +39,8 @@ struct CommandLine {
   std::optional<long long> frames;
   double fps = 60.0;
   std::filesystem::path script;
+  std::filesystem::path record;  // headless: the replay file the run is recorded to
+  std::filesystem::path replay;  // headless: the replay file played instead of a script
   std::filesystem::path prefs;
   std::optional<std::uint32_t> seed;
   std::vector<std::filesystem::path> contentDirs;

@@ -27,7 +27,7 @@ Services MakeServices(Log& log, Time& time, RandomSource& random, Input& input, 
 Engine::Engine(EngineOptions options)
     : options_(std::move(options)),
       time_(options_.project.time,
-            options_.headless ? Time::WallClockKind::Virtual : Time::WallClockKind::Real),
+            options_.wallClock.value_or(options_.headless ? Time::WallClockKind::Virtual : Time::WallClockKind::Real)),
       prefs_([this](const std::string& line) { log_.Write(line); }),
       renderer_(std::make_unique<NullRenderer>()),
       audio_(std::make_unique<NullAudio>()),
@@ -51,7 +51,9 @@ Engine::Engine(EngineOptions options)
   assets_.SetContentRoots(options_.contentRoots);
   PublishServices();
   scenes_.SetLayerNames(options_.project.layerNames);
-  if (!options_.prefsFile.empty()) {
+  if (options_.memoryPrefs) {
+    // Nothing to open: the store stays in memory.
+  } else if (!options_.prefsFile.empty()) {
     prefs_.Open(options_.prefsFile);
   } else if (!options_.programName.empty()) {
     prefs_.Open(PrefStore::DefaultPath(options_.programName));
@@ -66,7 +68,7 @@ Engine::~Engine() {
   world_.DestroyAllExceptSurvivors();
   prefs_.EndFrame();
   prefs_.Flush();
-  if (options_.seed) UseDeterministicClockSeeds(std::nullopt);
+  if (options_.seed || reseeded_) UseDeterministicClockSeeds(std::nullopt);
 }
 
 void Engine::PublishServices() {

@@ -10,12 +10,14 @@
 #include <vector>
 
 #include "engine/audio/AudioSystem.h"
+#include "engine/app/ReplayHooks.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Services.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
+#include "engine/input/InputJournal.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/prefs/PrefStore.h"
 #include "engine/render/Quality.h"
@@ -32,11 +34,18 @@ struct EngineOptions {
   std::vector<std::filesystem::path> contentRoots;
   // The program's name: the folder of its files in the user's data, config and state folders.
   std::string programName;
+  std::string programVersion;  // written into replays
   // The preference file; empty: the default place in the user's data folder.
   std::filesystem::path prefsFile;
   std::optional<std::uint32_t> seed;
+  // Keeps the saved state in memory only, whatever the file options say (a replay plays on the
+  // state it recorded and must not touch the player's).
+  bool memoryPrefs = false;
+  // The debounce clock: none for the run's own kind (virtual headless, real windowed).
+  std::optional<Time::WallClockKind> wallClock;
   Log::Sink logSink;
   QualitySettings quality = DefaultQualitySettings();  // the project's [[quality]] levels
+  ReplayHooks replay;  // the program's recorded games
   // The runs call it once the engine is built, just before the first scene loads (the
   // program's own options take effect there).
   std::function<void(class Engine&)> beforeFirstScene;
@@ -53,6 +62,20 @@ class Engine final : public Application {
   void RunFrame(double unscaledSeconds);
   // The window gained or lost focus: behaviours hear of it, audio pauses, keys are released.
   void SetFocus(bool focused);
+
+  // --- Journals (ReplayRecorder.cpp) ------------------------------------------------------
+  // Starts recording into `journal` from the next frame: notes how the run stands now (the
+  // clock, the screen, the saved state) and seeds the shared random source and every clock
+  // seed with `seed`, so that what the simulation draws can be drawn again.
+  void StartJournal(InputJournal& journal, std::uint32_t seed);
+  // Stops the recording (nothing when none runs); clock seeds come from the clock again (or
+  // from --seed).
+  void StopJournal();
+  // Puts the run where a journal's recording started, outside a frame, before the scene loads.
+  // False, with `error` set, for a start no run could have had.
+  bool RestoreJournalStart(const JournalStart& start, std::string& error);
+  // Seeds the shared source and every clock seed (what a recorded game starts with).
+  void Reseed(std::uint32_t seed);
 
   // Application
   void Quit() override { quitRequested_ = true; }
@@ -102,6 +125,7 @@ class Engine final : public Application {
 
   bool quitRequested_ = false;
   bool audioPausedByFocus_ = false;
+  bool reseeded_ = false;
 };
 
 }  // namespace engine

@@ -2,8 +2,8 @@
 //
 //  1. Time       the frame's length is fixed: frame time (scaled), unscaled time, wall clock.
 //  2. Input      events queued since the last frame are applied: held / went down / went up,
-//                named axes (smoothed on unscaled time), touches, this frame's GUI key events.
-//                Focus changes reach behaviours here.
+//                named axes (smoothed on unscaled time), touches, this frame's GUI key events,
+//                the window's size. Focus changes reach behaviours here.
 //  3. Starts     components that came to life since the last pass run OnStart.
 //     Before     OnBeforePhysics: the frame's input turned into what the physics steps read,
 //                so that input acts in the first step after it arrived.
@@ -38,9 +38,15 @@ constexpr int kMaxPhysicsStepsPerFrame = 100;
 }  // namespace
 
 void Engine::RunFrame(double unscaledSeconds) {
+  // A recording notes the frame's length as handed in: the cap below is applied again on playback.
+  if (InputJournal* journal = input_.journal()) journal->BeginFrame(unscaledSeconds);
   time_.BeginFrame(unscaledSeconds);
 
   input_.BeginFrame(time_.unscaledDeltaTime());
+  // The window's size reaches the screen through the journal, so a replay lays out as it was.
+  for (Vec2 size : input_.resizes()) {
+    if (size.x >= 1.0f && size.y >= 1.0f) renderer_->SetScreenSize(size);
+  }
   for (bool focused : input_.focusChanges()) {
     // Behaviours hear of it first: a game that pauses itself (and its sound) on focus loss keeps
     // its pause when focus returns; only a silence the engine added is lifted again.

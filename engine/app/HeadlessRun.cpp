@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <optional>
 #include <cstdlib>
 
 #include <fmt/format.h>
 
+#include "engine/app/ReplayFile.h"
+#include "engine/app/ReplayRecorder.h"
 #include "engine/app/Script.h"
 #include "engine/app/ScriptExecutor.h"
 #include "engine/app/SdlPlatform.h"
@@ -163,6 +166,17 @@ int RunHeadless(const CommandLine& options, EngineOptions engineOptions) {
   const std::string scene =
       options.scene.empty() ? engine.options().project.startScene : options.scene;
   if (engine.options().beforeFirstScene) engine.options().beforeFirstScene(engine);
+  // --record: the whole run, from its first scene, seeded with --seed (else a seed of its own).
+  bool recordWritten = true;
+  std::optional<ReplayRecorder> recorder;
+  if (!options.record.empty()) {
+    recorder.emplace(engine, ReplayRecorder::Span::WholeRun, [&options, &recordWritten](InputJournal&& journal) {
+      std::string error;
+      recordWritten = WriteReplayFile(options.record, journal, error);
+      if (!recordWritten) std::fprintf(stderr, "--record %s\n", error.c_str());
+    });
+    recorder->StartRun(scene, options.seed ? *options.seed : ClockSeed());
+  }
   std::vector<std::string> errors;
   if (!engine.scenes().LoadNow(scene, &errors)) {
     for (const std::string& e : errors) std::fprintf(stderr, "%s\n", e.c_str());
@@ -203,6 +217,7 @@ int RunHeadless(const CommandLine& options, EngineOptions engineOptions) {
     const auto begin = Clock::now();
     runDue(frameStart);
     if (stop) break;
+    executor.BeforeFrame();
     if (!limited && next >= commands.size()) break;  // the script has played out
     engine.RunFrame(dt);
     if (platform) {
@@ -210,6 +225,7 @@ int RunHeadless(const CommandLine& options, EngineOptions engineOptions) {
       platform->FollowDrawableSize(engine.renderer());
       platform->SwapBuffers();
     }
+    if (recorder) recorder->AfterFrame();
     figures.AddFrame(std::chrono::duration<double, std::milli>(Clock::now() - begin).count(),
                      platform ? &engine.renderer() : nullptr);
     if (engine.quitRequested()) break;
@@ -219,6 +235,10 @@ int RunHeadless(const CommandLine& options, EngineOptions engineOptions) {
   if (!stop && next < commands.size()) {
     std::fprintf(stderr, "%s: %zu command(s) after the end of the run did not run\n",
                  script->file.c_str(), commands.size() - next);
+  }
+  if (recorder) {
+    recorder->Finish();
+    if (!recordWritten && exitCode == 0) exitCode = 2;
   }
   const double wallSeconds = std::chrono::duration<double>(Clock::now() - wallStart).count();
   if (options.stats) Print(figures.StatsLine(dt, wallSeconds, platform != nullptr));

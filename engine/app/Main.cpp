@@ -6,6 +6,7 @@
 
 #include "engine/app/CommandLine.h"
 #include "engine/app/HeadlessRun.h"
+#include "engine/app/ReplayRun.h"
 #include "engine/app/WindowedRun.h"
 #include "engine/physics/PhysicsSettings.h"
 
@@ -67,6 +68,8 @@ int RunMain(int argc, char** argv, const ProgramInfo& program) {
   engineOptions.contentRoots = options.contentDirs;
   engineOptions.contentRoots.push_back(shipped);
   engineOptions.programName = program.name;
+  engineOptions.programVersion = program.version;
+  engineOptions.replay = program.replay;
   engineOptions.prefsFile = options.prefs;
   engineOptions.seed = options.seed;
   for (const auto& dir : options.contentDirs) {
@@ -113,6 +116,7 @@ int RunMain(int argc, char** argv, const ProgramInfo& program) {
     }
   };
 
+  if (!options.replay.empty()) return RunReplay(options, std::move(engineOptions));
   if (options.headless) return RunHeadless(options, std::move(engineOptions));
   return RunWindowed(options, std::move(engineOptions), program);
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/app/CommandLine.h"
+#include "engine/app/ReplayHooks.h"
 
 namespace engine {
 
@@ -35,6 +36,8 @@ struct ProgramInfo {
   // for windowed runs only.
   std::function<std::vector<std::uint8_t>(int size)> drawIcon;
   std::vector<ProgramOption> options;
+  // The games it records as replays (none when unset).
+  ReplayHooks replay;
 };
 
 int RunMain(int argc, char** argv, const ProgramInfo& program);

@@ -80,6 +80,8 @@ class LineParser {
     if (verb == "axis") return Axis(cmd);
     if (verb == "joystick") return Joystick(cmd);
     if (verb == "pad") return Pad(cmd);
+    if (verb == "mouse") return Mouse(cmd);
+    if (verb == "touch") return TouchCommand(cmd);
     if (verb == "call") return Call(cmd);
     if (verb == "set") return Set(cmd);
     if (verb == "print") return Print(cmd);
@@ -89,8 +91,8 @@ class LineParser {
     if (verb == "screenshot") return Screenshot(cmd);
     if (verb == "usage") return Bare(cmd, ScriptCommand::Kind::Usage, "usage");
     if (verb == "quit") return Bare(cmd, ScriptCommand::Kind::Quit, "quit");
-    return fmt::format("unknown command '{}' (commands: key, axis, joystick, pad, call, set, print, "
-                       "pref, prefs, load, screenshot, usage, quit)",
+    return fmt::format("unknown command '{}' (commands: key, axis, joystick, pad, mouse, touch, call, set, "
+                       "print, pref, prefs, load, screenshot, usage, quit)",
                        verb);
   }
 
@@ -148,6 +150,50 @@ class LineParser {
     cmd.flag = w_[3] == "connect";
     cmd.intValue = static_cast<std::int32_t>(pad);
     return std::nullopt;
+  }
+
+  // Two pixel coordinates from word `first` on.
+  std::optional<std::string> Pixels(std::size_t first, ScriptCommand& cmd) {
+    for (std::size_t i = 0; i < 2; ++i) {
+      float& v = cmd.numbers[i];
+      if (auto error = ParseFloat(w_[first + i], v)) return "pixel coordinate " + *error;
+      if (!(std::abs(v) <= kLargestScriptPixel)) {
+        return fmt::format("pixel coordinate '{}' is not from -{:g} to {:g}", w_[first + i], kLargestScriptPixel,
+                           kLargestScriptPixel);
+      }
+    }
+    return std::nullopt;
+  }
+
+  std::optional<std::string> Mouse(ScriptCommand& cmd) {
+    constexpr const char* usage = "mouse move X Y | mouse down|up left|right|middle";
+    if (w_.size() >= 4 && w_[3] == "move") {
+      if (!Arity(3)) return Usage(usage);
+      cmd.kind = ScriptCommand::Kind::MouseMove;
+      return Pixels(4, cmd);
+    }
+    if (!Arity(2) || (w_[3] != "down" && w_[3] != "up")) return Usage(usage);
+    const std::string& button = w_[4];
+    const int index = button == "left" ? 0 : button == "right" ? 1 : button == "middle" ? 2 : -1;
+    if (index < 0) return fmt::format("mouse button '{}' is not left, right or middle", button);
+    cmd.kind = ScriptCommand::Kind::MouseButton;
+    cmd.key = Key::Mouse0 + index;
+    cmd.flag = w_[3] == "down";
+    return std::nullopt;
+  }
+
+  std::optional<std::string> TouchCommand(ScriptCommand& cmd) {
+    if (!Arity(4) || (w_[3] != "down" && w_[3] != "move" && w_[3] != "up")) return Usage("touch down|move|up FINGER X Y");
+    std::int64_t finger = 0;
+    if (!ParseInteger(w_[4], finger) || finger < 0 || finger >= kScriptFingers) {
+      return fmt::format("finger '{}' is not a whole number from 0 to {}", w_[4], kScriptFingers - 1);
+    }
+    cmd.kind = ScriptCommand::Kind::Touch;
+    cmd.touch = w_[3] == "down" ? InputEvent::Type::TouchDown
+                : w_[3] == "move" ? InputEvent::Type::TouchMove
+                                  : InputEvent::Type::TouchUp;
+    cmd.intValue = static_cast<std::int32_t>(finger);
+    return Pixels(5, cmd);
   }
 
   // TYPE.MEMBER, with TYPE registered.

@@ -4,7 +4,11 @@
 //   # comment
 //   at 0.5 key down Space
 //   at 2 axis Vertical 0.75
-//   at 2 joystick "Left Joystick" 0 1
+//   at 2 joystick "Left Joystick" 0 1   (a thumb on it, as touches; 0 0 lets go)
+//   at 2 mouse move 640 360             (pixels from the bottom-left)
+//   at 2 mouse down left                (left, right or middle; mouse up ...)
+//   at 2 touch down 0 100 200           (finger 0..99 at pixels from the bottom-left;
+//                                        touch move ..., touch up ...)
 //   at 2 pad disconnect 0               (a gamepad 0..15 plugged in or pulled out)
 //   at 3 call Drone DroneController.ToggleHover
 //   at 3 set Drone position 0 10 0
@@ -33,6 +37,7 @@
 #include <vector>
 
 #include "engine/core/Value.h"
+#include "engine/input/Input.h"
 #include "engine/input/KeyCodes.h"
 
 namespace engine {
@@ -41,7 +46,7 @@ class TypeInfo;
 
 struct ScriptCommand {
   enum class Kind {
-    KeyDown, KeyUp, Axis, Joystick, Pad, Call, SetPosition, SetPositionTo, SetRotation, SetActive, SetField,
+    KeyDown, KeyUp, Axis, Joystick, Pad, MouseMove, MouseButton, Touch, Call, SetPosition, SetPositionTo, SetRotation, SetActive, SetField,
     Print, PrintField, PrefSet, PrefDelete, PrefClear, Prefs, Load, Screenshot, Usage, Quit
   };
   Kind kind = Kind::Quit;
@@ -54,7 +59,9 @@ struct ScriptCommand {
   KeyCodeValue key = 0;
   std::string text;                // axis name, pref key, scene name, other object
   float numbers[3] = {0.0f, 0.0f, 0.0f};
-  bool flag = false;               // set active: the value; pref set: true for float; pad: connect
+  bool flag = false;               // set active: the value; pref set: true for float; pad: connect;
+                                   // mouse button: down
+  InputEvent::Type touch = InputEvent::Type::TouchDown;  // touch: down, move or up
   std::int32_t intValue = 0;
 };
 
@@ -71,6 +78,10 @@ struct ScriptEnvironment {
 
 // Gamepads a script may plug in: as many as anyone plugs into one machine.
 inline constexpr int kScriptPads = 16;
+// Fingers a script may put down at once (ids 0 to 99).
+inline constexpr int kScriptFingers = 100;
+// Pixel coordinates a script may name, either side of the screen.
+inline constexpr float kLargestScriptPixel = 100000.0f;
 
 // A script's times end within a day of simulated time, so that a run without --seconds or
 // --frames always ends.

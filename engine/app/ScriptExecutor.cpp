@@ -1,5 +1,7 @@
 #include "engine/app/ScriptExecutor.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include <fmt/format.h>
@@ -10,6 +12,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/SettingTraits.h"
 #include "engine/ui/OnScreenJoystick.h"
+#include "engine/ui/RectLayout.h"
 
 namespace engine {
 
@@ -63,6 +66,7 @@ class WorldContext final : public LoadContext {
 ScriptExecutor::ScriptExecutor(Engine& engine, std::string file, Output output)
     : engine_(engine), file_(std::move(file)), output_(std::move(output)) {}
 
+
 std::string ScriptExecutor::DescribeObjectState(const SceneObject& object) {
   const Transform& t = object.transform();
   std::string line = fmt::format("object {} active={} pos={} euler={}", object.name(),
@@ -104,8 +108,12 @@ ScriptExecutor::Outcome ScriptExecutor::Execute(const ScriptCommand& c) {
     case Kind::KeyUp:
     case Kind::Axis:
     case Kind::Pad:
+    case Kind::MouseMove:
+    case Kind::MouseButton:
+    case Kind::Touch:
+      return OnInput(c);
     case Kind::Joystick:
-      return OnInput(c, object);
+      return OnJoystick(c, *object);
     case Kind::Call:
     case Kind::SetPosition:
     case Kind::SetPositionTo:
@@ -129,7 +137,7 @@ ScriptExecutor::Outcome ScriptExecutor::Execute(const ScriptCommand& c) {
   return Outcome::Continue;
 }
 
-ScriptExecutor::Outcome ScriptExecutor::OnInput(const ScriptCommand& c, SceneObject* object) {
+ScriptExecutor::Outcome ScriptExecutor::OnInput(const ScriptCommand& c) {
   using Kind = ScriptCommand::Kind;
   switch (c.kind) {
     case Kind::KeyDown:
@@ -144,16 +152,97 @@ ScriptExecutor::Outcome ScriptExecutor::OnInput(const ScriptCommand& c, SceneObj
     case Kind::Pad:
       engine_.input().Queue(InputEvent::PadConnection(c.intValue, c.flag));
       break;
-    case Kind::Joystick: {
-      auto* joystick = object->GetComponent<OnScreenJoystick>();
-      if (!joystick) return Fail(c, fmt::format("object '{}' has no OnScreenJoystick", c.object));
-      joystick->SetValue({c.numbers[0], c.numbers[1]});
+    case Kind::MouseMove:
+      engine_.input().Queue(InputEvent::MouseMove({c.numbers[0], c.numbers[1]}));
+      break;
+    case Kind::MouseButton:
+      engine_.input().Queue(c.flag ? InputEvent::KeyDown(c.key) : InputEvent::KeyUp(c.key));
+      break;
+    case Kind::Touch: {
+      InputEvent e = InputEvent::TouchDown(c.intValue, {c.numbers[0], c.numbers[1]});
+      e.type = c.touch;
+      engine_.input().Queue(std::move(e));
       break;
     }
     default:
       break;
   }
   return Outcome::Continue;
+}
+
+namespace {
+
+// Script thumbs use fingers of their own, clear of the `touch` command's 0..99.
+constexpr int kFirstThumbFinger = 1000;
+
+Vec2 StickPoint(const OnScreenJoystick& stick, Vec2 value) {
+  const RectLayout* base = stick.object().GetComponent<RectLayout>();
+  if (!base) return Vec2(0.0f);
+  Vec2 v(std::clamp(value.x, -1.0f, 1.0f), std::clamp(value.y, -1.0f, 1.0f));
+  if (const float length = glm::length(v); length > 1.0f) v /= length;
+  return base->LocalToScreen(base->localRect().centre() + v * stick.travel());
+}
+
+}  // namespace
+
+ScriptExecutor::Outcome ScriptExecutor::OnJoystick(const ScriptCommand& c, SceneObject& object) {
+  auto* stick = object.GetComponent<OnScreenJoystick>();
+  if (!stick) return Fail(c, fmt::format("object '{}' has no OnScreenJoystick", c.object));
+  auto [it, added] = thumbs_.try_emplace(c.object);
+  Thumb& thumb = it->second;
+  if (added) thumb.finger = kFirstThumbFinger + static_cast<int>(thumbs_.size()) - 1;
+  thumb.value = Vec2(c.numbers[0], c.numbers[1]);
+  if (!std::isfinite(thumb.value.x) || !std::isfinite(thumb.value.y)) thumb.value = Vec2(0.0f);
+  if (thumb.value == Vec2(0.0f)) {
+    if (thumb.down) engine_.input().Queue(InputEvent::TouchUp(thumb.finger, StickPoint(*stick, Vec2(0.0f))));
+    thumb.down = thumb.placed = false;
+  } else if (!thumb.down) {
+    PressThumb(*stick, thumb);
+  } else if (thumb.taken && !stick->held()) {
+    // The stick let go (it was hidden): this command is a new press, once the thumb is up.
+    engine_.input().Queue(InputEvent::TouchUp(thumb.finger, StickPoint(*stick, Vec2(0.0f))));
+    thumb.down = thumb.placed = thumb.taken = false;
+  } else if (thumb.placed) {
+    MoveThumb(*stick, thumb);
+  }
+  return Outcome::Continue;
+}
+
+void ScriptExecutor::PressThumb(OnScreenJoystick& stick, Thumb& thumb) {
+  engine_.input().Queue(InputEvent::TouchDown(thumb.finger, StickPoint(stick, Vec2(0.0f))));
+  thumb.down = true;
+  thumb.placed = thumb.taken = false;
+  thumb.pressedBefore = engine_.time().frameCount();
+}
+
+void ScriptExecutor::MoveThumb(OnScreenJoystick& stick, Thumb& thumb) {
+  engine_.input().Queue(InputEvent::TouchMove(thumb.finger, StickPoint(stick, thumb.value)));
+  thumb.placed = true;
+}
+
+void ScriptExecutor::BeforeFrame() {
+  for (auto& [name, thumb] : thumbs_) {
+    SceneObject* object = engine_.world().FindAny(name);
+    auto* stick = object ? object->GetComponent<OnScreenJoystick>() : nullptr;
+    if (!stick) {
+      thumb.down = thumb.placed = false;  // the scene changed under it: the touch went with it
+      continue;
+    }
+    if (thumb.value == Vec2(0.0f)) continue;
+    if (!thumb.down) {
+      PressThumb(*stick, thumb);
+    } else if (engine_.time().frameCount() <= thumb.pressedBefore) {
+      continue;  // the press reaches the stick in the frame about to run
+    } else if (stick->held()) {
+      thumb.taken = true;
+      if (!thumb.placed) MoveThumb(*stick, thumb);
+    } else if (!thumb.taken) {
+      // The press missed (the stick was hidden and only came out for it): lift and press again.
+      // A stick that had the thumb and let go (hidden again) keeps it resting, as a finger would.
+      engine_.input().Queue(InputEvent::TouchUp(thumb.finger, StickPoint(*stick, Vec2(0.0f))));
+      thumb.down = thumb.placed = false;
+    }
+  }
 }
 
 ScriptExecutor::Outcome ScriptExecutor::OnObject(const ScriptCommand& c, SceneObject& object, Component* component) {

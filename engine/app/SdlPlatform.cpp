@@ -94,6 +94,7 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Open(const WindowOptions& options, std
   }
   platform->context_ = context;
   platform->windowedSize_ = size;
+  platform->queuedSize_ = platform->drawableSize();  // the renderer starts at this size
   platform->SetVsync(options.vsync);
   platform->SetWindowMode(options.mode);
   return platform;
@@ -205,8 +206,16 @@ bool SdlPlatform::PumpEvents(Engine& engine) {
   SDL_Event event;
   while (SDL_PollEvent(&event)) HandleEvent(event, engine);
   pads_.Publish(engine.input());
-  FollowDrawableSize(engine.renderer());
+  QueueDrawableSize(engine.input());
   return !quit_;
+}
+
+void SdlPlatform::QueueDrawableSize(Input& input) {
+  const Vec2 drawable = drawableSize();
+  if (drawable.x >= 1.0f && drawable.y >= 1.0f && drawable != queuedSize_) {
+    input.Queue(InputEvent::Resize(drawable));
+    queuedSize_ = drawable;
+  }
 }
 
 void SdlPlatform::HandleEvent(const SDL_Event& event, Engine& engine) {
@@ -275,7 +284,7 @@ void SdlPlatform::HandleEvent(const SDL_Event& event, Engine& engine) {
           if (mode_ == WindowMode::Windowed && !(SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN)) {
             windowedSize_ = windowSize();
           }
-          FollowDrawableSize(engine.renderer());
+          QueueDrawableSize(input);
           break;
         default: break;
       }

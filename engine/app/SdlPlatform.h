@@ -20,6 +20,7 @@ union SDL_Event;
 namespace engine {
 
 class Engine;
+class Input;
 class Renderer;
 
 enum class VsyncMode { On, Off, Adaptive };
@@ -55,8 +56,8 @@ class SdlPlatform {
   // video started, so call it on an open platform or through DisplayUsableSize().
   static WindowSize DisplayUsableSize();
 
-  // Moves every pending event into the engine's input and makes the renderer follow the
-  // drawable size; false once the window was closed.
+  // Moves every pending event into the engine's input, with the drawable size as a resize
+  // event when it changed (so that replays see it); false once the window was closed.
   bool PumpEvents(Engine& engine);
   // Headless runs take input from their script only: device events are dropped.
   void DiscardEvents();
@@ -84,6 +85,9 @@ class SdlPlatform {
  private:
   SdlPlatform() = default;
   void HandleEvent(const SDL_Event& event, Engine& engine);
+  // Mode changes without a window manager (and some with one) send no resize event, so this is
+  // checked every frame, not only on events.
+  void QueueDrawableSize(Input& input);
   Vec2 ToScreen(float windowX, float windowY) const;
   int FingerId(std::int64_t sdlFinger);
 
@@ -93,6 +97,7 @@ class SdlPlatform {
   WindowSize windowedSize_ = kDefaultWindowSize;
   VsyncMode vsync_ = VsyncMode::On;
   SdlGamepads pads_;
+  Vec2 queuedSize_{0.0f};
   std::map<std::int64_t, int> fingers_;
   int nextFinger_ = 0;
   bool quit_ = false;

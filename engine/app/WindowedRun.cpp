@@ -2,12 +2,14 @@
 
 #include <chrono>
 #include <cstdio>
+#include <optional>
 #include <filesystem>
 #include <string>
 
 #include <SDL.h>
 
 #include "engine/app/LogFile.h"
+#include "engine/app/ReplayRecorder.h"
 #include "engine/app/SdlPlatform.h"
 #include "engine/audio/AudioBackends.h"
 #include "engine/render/GlRendererFactory.h"
@@ -62,6 +64,13 @@ int RunWindowed(const CommandLine& options, EngineOptions engineOptions, const P
   engine.SetRenderer(std::move(renderer));
   engine.SetAudio(CreateAudioSystem(engine.log(), AudioBackendChoice::Device()));
 
+  // Every game the program marks is recorded, from its scene's load to its end.
+  std::optional<ReplayRecorder> recorder;
+  if (engine.options().replay.gameStarts && engine.options().replay.keep) {
+    recorder.emplace(engine, ReplayRecorder::Span::Games,
+                     [&engine](InputJournal&& journal) { engine.options().replay.keep(engine, std::move(journal)); });
+  }
+
   const std::string scene = options.scene.empty() ? engine.options().project.startScene : options.scene;
   if (engine.options().beforeFirstScene) engine.options().beforeFirstScene(engine);
   std::vector<std::string> errors;
@@ -74,10 +83,14 @@ int RunWindowed(const CommandLine& options, EngineOptions engineOptions, const P
   auto last = Clock::now();
   while (!engine.quitRequested() && platform->PumpEvents(engine)) {
     const auto now = Clock::now();
-    engine.RunFrame(std::chrono::duration<double>(now - last).count());
-    last = now;
+    // Whole microseconds: exact in a double and short in a replay file.
+    const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(now - last).count();
+    engine.RunFrame(static_cast<double>(micros) / 1e6);
+    last += std::chrono::microseconds(micros);
+    if (recorder) recorder->AfterFrame();
     platform->SwapBuffers();
   }
+  if (recorder) recorder->Finish();
   if (!settingsFile.empty() && !WriteWindowSettings(settingsFile, platform->settings(), problem)) {
     engine.log().Warning(problem);
   }

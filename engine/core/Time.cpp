@@ -1,17 +1,11 @@
 #include "engine/core/Time.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 
 namespace engine {
 
 namespace {
-
-double SteadySeconds() {
-  using namespace std::chrono;
-  return duration<double>(steady_clock::now().time_since_epoch()).count();
-}
 
 // Steps of accumulated time closer to a whole step than this count as whole, so that 0.02 s
 // steps from 1/60 s frames never lose a step to rounding.
@@ -20,7 +14,7 @@ constexpr double kStepTolerance = 1e-9;
 }  // namespace
 
 Time::Time(TimeSettings settings, WallClockKind wallClock)
-    : settings_(settings), wallClockKind_(wallClock), realWallClockOrigin_(SteadySeconds()) {
+    : settings_(settings), wallClockKind_(wallClock) {
   if (!(settings_.physicsStep > 0.0)) settings_.physicsStep = 0.02;
   if (!(settings_.maxFrameTime > 0.0)) settings_.maxFrameTime = 1.0 / 3.0;
 }
@@ -29,9 +23,23 @@ void Time::SetTimeScale(float scale) {
   timeScale_ = (std::isfinite(scale) && scale > 0.0f) ? scale : 0.0f;
 }
 
-double Time::WallClock() const {
-  if (wallClockKind_ == WallClockKind::Virtual) return virtualWallClock_;
-  return SteadySeconds() - realWallClockOrigin_;
+Time::State Time::state() const {
+  return State{timeScale_, time_, unscaledTime_, physicsAccumulator_, wallClock_, frameCount_};
+}
+
+bool Time::Restore(const State& s) {
+  const auto fine = [](double v) { return std::isfinite(v) && v >= 0.0; };
+  if (inFrame_ || !fine(s.timeScale) || !fine(s.time) || !fine(s.unscaledTime) || !fine(s.physicsAccumulator) ||
+      !fine(s.wallClock) || s.frameCount < 0) {
+    return false;
+  }
+  timeScale_ = s.timeScale;
+  time_ = s.time;
+  unscaledTime_ = s.unscaledTime;
+  physicsAccumulator_ = s.physicsAccumulator;
+  wallClock_ = s.wallClock;
+  frameCount_ = s.frameCount;
+  return true;
 }
 
 void Time::BeginFrame(double unscaledSeconds) {
@@ -39,7 +47,8 @@ void Time::BeginFrame(double unscaledSeconds) {
   const double frame = std::clamp(unscaledSeconds, 0.0, settings_.maxFrameTime);
   unscaledDeltaTime_ = frame;
   unscaledTime_ += frame;
-  virtualWallClock_ += frame;
+  const double measured = std::isfinite(unscaledSeconds) ? std::max(unscaledSeconds, 0.0) : 0.0;
+  wallClock_ += wallClockKind_ == WallClockKind::Virtual ? frame : measured;
   deltaTime_ = frame * timeScale_;
   time_ += deltaTime_;
   physicsAccumulator_ += deltaTime_;

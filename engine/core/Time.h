@@ -1,14 +1,15 @@
 #pragma once
-// Time as behaviours see it. The frame loop advances it; nothing here reads a clock except the
-// real wall clock, which only debounces use.
+// Time as behaviours see it. The frame loop advances it; nothing here reads a clock: every value
+// follows from the frame lengths handed to BeginFrame, which a replay journals and plays back.
 //
 // - Frame time: the length of this frame in game time (unscaled frame time x time scale).
 // - Physics step: fixed length (a project setting); steps run while scaled time accumulates, so
 //   a time scale of 0 stops them.
 // - Game time: the sum of scaled frame times; scheduled calls and timed sequences wait on it.
 // - Unscaled time: the sum of real frame times (fixed per frame under the headless runner).
-// - Wall clock: seconds for debounces; the real steady clock in play, a virtual clock advanced by
-//   the unscaled frame time under the headless runner.
+// - Wall clock: seconds for debounces, read once per frame. Real: the sum of the frames' real
+//   lengths as measured (before the long-frame cap), so a hitch still counts in full; Virtual
+//   (the headless runner): the sum of the capped unscaled frame times.
 
 #include <cstdint>
 
@@ -36,8 +37,23 @@ class Time {
   double time() const { return time_; }
   double unscaledTime() const { return unscaledTime_; }
   std::int64_t frameCount() const { return frameCount_; }
-  // Seconds on the wall clock (origin unspecified: only differences mean anything).
-  double WallClock() const;
+  // Seconds on the frame's wall clock (origin unspecified: only differences mean anything).
+  double WallClock() const { return wallClock_; }
+  WallClockKind wallClockKind() const { return wallClockKind_; }
+
+  // Everything that carries from frame to frame: a replay starts from the state its recording
+  // started in, so that physics steps fall on the same frames.
+  struct State {
+    float timeScale = 1.0f;
+    double time = 0.0;
+    double unscaledTime = 0.0;
+    double physicsAccumulator = 0.0;
+    double wallClock = 0.0;
+    std::int64_t frameCount = 0;
+  };
+  State state() const;
+  // Outside a frame only; values that no frame could reach (negative, non-finite) are refused.
+  bool Restore(const State& state);
 
   // --- Driven by the frame loop -----------------------------------------------------------
   // Starts a frame that lasted `unscaledSeconds` of real (or fixed) time.
@@ -66,8 +82,7 @@ class Time {
   double time_ = 0.0;
   double unscaledTime_ = 0.0;
   double physicsAccumulator_ = 0.0;
-  double virtualWallClock_ = 0.0;
-  double realWallClockOrigin_ = 0.0;
+  double wallClock_ = 0.0;
   std::int64_t frameCount_ = 0;
   bool inFrame_ = false;
 };

@@ -118,6 +118,28 @@ float AxisSet::GetRaw(std::string_view name) const {
   return axis->digitalRaw != 0.0f ? axis->digitalRaw : axis->analog;
 }
 
+std::vector<AxisSet::State> AxisSet::States() const {
+  std::vector<State> states;
+  for (const Axis& a : axes_) {
+    if (a.analog == 0.0f && a.digitalSmoothed == 0.0f && a.digitalRaw == 0.0f && !a.held) continue;
+    states.push_back({a.def.name, a.analog, a.digitalSmoothed, a.digitalRaw, a.held, a.heldValue});
+  }
+  return states;
+}
+
+void AxisSet::Restore(const std::vector<State>& states) {
+  ResetAll();
+  for (const State& s : states) {
+    if (Axis* a = Find(s.name)) {
+      a->analog = s.analog;
+      a->digitalSmoothed = s.digitalSmoothed;
+      a->digitalRaw = s.digitalRaw;
+      a->held = s.held;
+      a->heldValue = s.heldValue;
+    }
+  }
+}
+
 AxisSet::Axis* AxisSet::Find(std::string_view name) {
   return const_cast<Axis*>(std::as_const(*this).Find(name));
 }

@@ -46,6 +46,20 @@ class AxisSet {
   float Get(std::string_view name) const;
   float GetRaw(std::string_view name) const;
 
+  // What an axis carries from frame to frame (a replay starts from it).
+  struct State {
+    std::string name;
+    float analog = 0.0f;
+    float digitalSmoothed = 0.0f;
+    float digitalRaw = 0.0f;
+    bool held = false;
+    float heldValue = 0.0f;
+  };
+  // The axes that are not at rest, in definition order.
+  std::vector<State> States() const;
+  // Every axis at rest, then the states given (unknown names are skipped).
+  void Restore(const std::vector<State>& states);
+
  private:
   struct Axis {
     AxisDefinition def;

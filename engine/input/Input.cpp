@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <iterator>
 
+#include "engine/input/InputJournal.h"
+
 namespace engine {
 
 namespace {
@@ -95,9 +97,19 @@ InputEvent InputEvent::PadConnection(int pad, bool connected) {
   return e;
 }
 
+InputEvent InputEvent::Resize(Vec2 size) {
+  InputEvent e;
+  e.type = Type::Resize;
+  e.position = size;
+  return e;
+}
+
 Input::Input() = default;
 
-void Input::Queue(InputEvent event) { queue_.push_back(std::move(event)); }
+void Input::Queue(InputEvent event) {
+  if (journal_) journal_->Record(event);
+  queue_.push_back(std::move(event));
+}
 
 void Input::BeginFrame(float unscaledDt) {
   wentDown_.clear();
@@ -105,6 +117,7 @@ void Input::BeginFrame(float unscaledDt) {
   guiEvents_.clear();
   focusChanges_.clear();
   padChanges_.clear();
+  resizes_.clear();
   scrollDelta_ = Vec2(0.0f);
 
   // Touches that ended last frame are gone; the rest stand still until moved.
@@ -222,7 +235,36 @@ void Input::Apply(const InputEvent& e) {
     case InputEvent::Type::PadDisconnected:
       if (pads_.erase(e.pad) != 0) padChanges_.push_back({e.pad, false});
       break;
+    case InputEvent::Type::Resize:
+      resizes_.push_back(e.position);
+      break;
   }
+}
+
+Input::State Input::state() const {
+  State s;
+  s.held.assign(held_.begin(), held_.end());
+  std::sort(s.held.begin(), s.held.end());
+  s.axes = axes_.States();
+  s.touches = touches_;
+  s.mousePosition = mousePosition_;
+  s.mousePresent = mousePresent_;
+  s.pads.assign(pads_.begin(), pads_.end());
+  std::sort(s.pads.begin(), s.pads.end());
+  s.pending = queue_;
+  return s;
+}
+
+void Input::Restore(const State& s) {
+  held_ = std::unordered_set<KeyCodeValue>(s.held.begin(), s.held.end());
+  wentDown_.clear();
+  wentUp_.clear();
+  axes_.Restore(s.axes);
+  touches_ = s.touches;
+  mousePosition_ = s.mousePosition;
+  mousePresent_ = s.mousePresent;
+  pads_ = std::unordered_set<int>(s.pads.begin(), s.pads.end());
+  queue_ = s.pending;
 }
 
 void Input::ReleaseAll() {

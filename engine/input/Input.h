@@ -28,7 +28,7 @@ struct Touch {
 struct InputEvent {
   enum class Type {
     KeyDown, KeyUp, AxisAnalog, AxisHold, AxisRelease, TouchDown, TouchMove, TouchUp, Focus,
-    MouseMove, Scroll, PadConnected, PadDisconnected
+    MouseMove, Scroll, PadConnected, PadDisconnected, Resize
   };
   Type type = Type::KeyDown;
   KeyCodeValue key = Key::None;
@@ -56,7 +56,11 @@ struct InputEvent {
   static InputEvent Scroll(Vec2 delta);
   // A gamepad came or went (hot-plugging); `pad` names it for as long as it stays connected.
   static InputEvent PadConnection(int pad, bool connected);
+  // The window's drawable area became `size` pixels (in `position`): the screen follows it.
+  static InputEvent Resize(Vec2 size);
 };
+
+class InputJournal;
 
 struct PadChange {
   int pad = 0;
@@ -72,6 +76,10 @@ class Input {
 
   // --- Feeding ------------------------------------------------------------------------------
   void Queue(InputEvent event);
+  // While set, every queued event and every frame's time step is also written into `journal`
+  // (nullptr stops it). The journal must outlive the recording.
+  void SetJournal(InputJournal* journal) { journal_ = journal; }
+  InputJournal* journal() const { return journal_; }
   // Applies the queued events and advances axis smoothing by `unscaledDt`. A key pressed again
   // after going down in this frame starts the next frame instead (with every event behind it),
   // so that each press of a fast burst is its own went-down.
@@ -79,6 +87,21 @@ class Input {
   // Forgets every held key, axis and touch (the window lost focus): each held key gets its
   // went-up in the next frame, so nothing stays stuck.
   void ReleaseAll();
+
+  // What input carries from frame to frame: held keys, axes, touches, the pointer, the pads. A
+  // recording starts from it, so a key held or a stick pushed when a game starts is held and
+  // pushed in its replay too.
+  struct State {
+    std::vector<KeyCodeValue> held;  // sorted
+    std::vector<AxisSet::State> axes;
+    std::vector<Touch> touches;
+    Vec2 mousePosition{0.0f};
+    bool mousePresent = false;
+    std::vector<int> pads;  // sorted
+    std::vector<InputEvent> pending;  // queued and not yet applied (a burst's later presses)
+  };
+  State state() const;
+  void Restore(const State& state);
 
   // --- Queries --------------------------------------------------------------------------------
   bool GetKey(KeyCodeValue key) const { return held_.count(key) != 0; }
@@ -110,6 +133,8 @@ class Input {
   // Gamepads connected now, and the connections and disconnections of this frame in order.
   int padCount() const { return static_cast<int>(pads_.size()); }
   const std::vector<PadChange>& padChanges() const { return padChanges_; }
+  // The drawable sizes that arrived with this frame's events, in order (the last one holds).
+  const std::vector<Vec2>& resizes() const { return resizes_; }
 
  private:
   void Apply(const InputEvent& e);
@@ -125,6 +150,8 @@ class Input {
   std::vector<bool> focusChanges_;
   std::unordered_set<int> pads_;
   std::vector<PadChange> padChanges_;
+  std::vector<Vec2> resizes_;
+  InputJournal* journal_ = nullptr;
 };
 
 }  // namespace engine

@@ -87,6 +87,7 @@ bool SceneManager::LoadNow(std::string_view name, std::vector<std::string>* erro
     if (errorsOut) *errorsOut = std::move(errors);
     return false;
   }
+  if (beforeLoad_) beforeLoad_(name);
   world_.DestroyAllExceptSurvivors();
   current_ = std::string(name);
   Instantiator instantiator(world_, *this, log_);

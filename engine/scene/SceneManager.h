@@ -56,6 +56,9 @@ class SceneManager {
   bool loadPending() const { return pending_.has_value(); }
   void ProcessPendingLoad();
   const std::string& currentScene() const { return current_; }
+  // Called with the scene's name once it has been read and before the scene it replaces goes
+  // (a replay recorder ends one game and starts the next there). Empty: nothing is called.
+  void SetBeforeLoad(std::function<void(std::string_view)> hook) { beforeLoad_ = std::move(hook); }
 
   // --- Templates --------------------------------------------------------------------------
   // A checked template, parsed once; nullptr with `error` set when it cannot be used.
@@ -99,6 +102,7 @@ class SceneManager {
   bool nestingRefused_ = false;                // during the template read under way
   std::optional<std::string> pending_;
   std::string current_;
+  std::function<void(std::string_view)> beforeLoad_;
 };
 
 }  // namespace engine

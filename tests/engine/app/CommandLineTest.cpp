@@ -108,6 +108,16 @@ TEST(CommandLine, RefusesWithAMessageNamingTheOptionAndValue) {
       {{"--window", "fullscreen", "--stats"}, "--headless"},
       {{"--window", "tiny"}, "tiny"},
       {{"--vsync", "sometimes"}, "sometimes"},
+      {{"--record", "r.replay"}, "--headless"},
+      {{"--replay", "r.replay"}, "--headless"},
+      {{"--headless", "--record"}, "--record"},
+      {{"--headless", "--replay", ""}, "--replay needs a file name"},
+      // A replay brings its scene, input, seed and options along.
+      {{"--headless", "--replay", "r.replay", "--script", "s.txt"}, "--replay plays the replay's own"},
+      {{"--headless", "--replay", "r.replay", "--scene", "Park"}, "--replay plays the replay's own"},
+      {{"--headless", "--replay", "r.replay", "--seed", "1"}, "--replay plays the replay's own"},
+      {{"--headless", "--replay", "r.replay", "--record", "b.replay"}, "--replay plays the replay's own"},
+      {{"--headless", "--replay", "r.replay", "--frames", "10"}, "--replay plays the replay's own"},
   };
   for (const Case& c : cases) {
     auto r = ParseCommandLine(c.args);
@@ -116,11 +126,21 @@ TEST(CommandLine, RefusesWithAMessageNamingTheOptionAndValue) {
   }
 }
 
+TEST(CommandLine, RecordAndReplayNameTheirFiles) {
+  auto r = ParseCommandLine({"--headless", "--scene", "Park", "--script", "s.txt", "--record", "out.replay"});
+  ASSERT_TRUE(r.options) << r.error;
+  EXPECT_EQ(r.options->record, "out.replay");
+  EXPECT_TRUE(r.options->replay.empty());
+  r = ParseCommandLine({"--headless", "--replay", "in.replay", "--stats"});
+  ASSERT_TRUE(r.options) << r.error;
+  EXPECT_EQ(r.options->replay, "in.replay");
+}
+
 TEST(CommandLine, HelpListsEveryOption) {
   const std::string help = CommandLineHelp("drone-game");
   for (const char* option : {"--help", "--scene", "--prefs", "--seed", "--content", "--headless",
                              "--seconds", "--frames", "--fps", "--script", "--stats", "--render",
-                             "--window", "--vsync"}) {
+                             "--window", "--vsync", "--record", "--replay"}) {
     EXPECT_NE(help.find(option), std::string::npos) << option;
   }
 }

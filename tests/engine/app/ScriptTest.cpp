@@ -129,6 +129,33 @@ TEST(Script, ScreenshotsNeedTheRealRenderer) {
   EXPECT_EQ(script->commands[0].text, "shots/park one.png");
 }
 
+TEST(Script, MouseAndTouchCommandsCarryButtonsFingersAndPixels) {
+  std::string error;
+  auto script = Parse(
+      "at 1 mouse move 640 -2.5\nat 2 mouse down right\nat 3 mouse up middle\n"
+      "at 4 touch down 0 10 20\nat 5 touch move 99 11 21\nat 6 touch up 7 100000 0\n",
+      error);
+  ASSERT_TRUE(script) << error;
+  const auto& c = script->commands;
+  ASSERT_EQ(c.size(), 6u);
+  EXPECT_EQ(c[0].kind, ScriptCommand::Kind::MouseMove);
+  EXPECT_EQ(c[0].numbers[0], 640.0f);
+  EXPECT_EQ(c[0].numbers[1], -2.5f);
+  EXPECT_EQ(c[1].kind, ScriptCommand::Kind::MouseButton);
+  EXPECT_EQ(c[1].key, Key::Mouse0 + 1);
+  EXPECT_TRUE(c[1].flag);
+  EXPECT_EQ(c[2].key, Key::Mouse0 + 2);
+  EXPECT_FALSE(c[2].flag);
+  const InputEvent::Type phases[] = {InputEvent::Type::TouchDown, InputEvent::Type::TouchMove, InputEvent::Type::TouchUp};
+  const int fingers[] = {0, 99, 7};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(c[3 + i].kind, ScriptCommand::Kind::Touch);
+    EXPECT_EQ(c[3 + i].touch, phases[i]);
+    EXPECT_EQ(c[3 + i].intValue, fingers[i]);
+  }
+  EXPECT_EQ(c[5].numbers[0], 100000.0f);
+}
+
 TEST(Script, RefusesBadLinesNamingFileAndLine) {
   struct Case {
     std::string line;
@@ -168,6 +195,17 @@ TEST(Script, RefusesBadLinesNamingFileAndLine) {
       {"at 1 print \"Drone", "unterminated"},
       {"at 1 screenshot shot.png", "run with --render"},
       {"at 1 screenshot", "usage"},
+      {"at 1 mouse", "usage"},
+      {"at 1 mouse move 1", "usage"},
+      {"at 1 mouse move x 1", "pixel coordinate 'x' is not a number"},
+      {"at 1 mouse move 1 100001", "is not from -100000 to 100000"},
+      {"at 1 mouse down thumb", "mouse button 'thumb' is not left, right or middle"},
+      {"at 1 mouse click left", "usage"},
+      {"at 1 touch down 0 1", "usage"},
+      {"at 1 touch tap 0 1 2", "usage"},
+      {"at 1 touch down 100 1 2", "finger '100' is not a whole number from 0 to 99"},
+      {"at 1 touch up -1 1 2", "0 to 99"},
+      {"at 1 touch move 1 1 nan", "pixel coordinate"},
   };
   for (const Case& c : cases) {
     std::string error;

@@ -1,5 +1,5 @@
 // Time as the frame loop advances it: scaled and unscaled frame time, fixed physics steps that
-// neither lose nor gain steps to rounding, the long-frame clamp and the virtual wall clock.
+// neither lose nor gain steps to rounding, the long-frame clamp, the wall clocks and a state restored.
 
 #include "engine/core/Time.h"
 
@@ -164,6 +164,60 @@ TEST(Time, VirtualWallClockAdvancesByUnscaledFrameTime) {
   time.EndFrame();
   EXPECT_DOUBLE_EQ(time.WallClock(), 0.375);
   EXPECT_DOUBLE_EQ(time.time(), 0.75);
+}
+
+TEST(Time, TheRealWallClockCountsEveryMeasuredFrameInFullAndReadsNoClock) {
+  Time time({}, Time::WallClockKind::Real);
+  time.BeginFrame(2.0);  // a hitch: the frame counts a third of a second, the clock all of it
+  EXPECT_DOUBLE_EQ(time.unscaledTime(), 1.0 / 3.0);
+  EXPECT_DOUBLE_EQ(time.WallClock(), 2.0);
+  time.EndFrame();
+  // Between frames it stands still, so debounces within a frame all see one reading.
+  const double reading = time.WallClock();
+  EXPECT_EQ(time.WallClock(), reading);
+  time.BeginFrame(0.0166);
+  EXPECT_DOUBLE_EQ(time.WallClock(), 2.0166);
+}
+
+TEST(Time, AStateRestoredRunsOnAsTheOriginalDoes) {
+  Time original = VirtualTime();
+  original.SetTimeScale(0.5f);
+  for (int i = 0; i < 7; ++i) {
+    original.BeginFrame(1.0 / 60.0);
+    original.TakePhysicsSteps();
+    original.EndFrame();
+  }
+  Time copy = VirtualTime();
+  ASSERT_TRUE(copy.Restore(original.state()));
+  for (int i = 0; i < 50; ++i) {
+    original.BeginFrame(1.0 / 60.0);
+    copy.BeginFrame(1.0 / 60.0);
+    ASSERT_EQ(copy.TakePhysicsSteps(), original.TakePhysicsSteps()) << "frame " << i;
+    original.EndFrame();
+    copy.EndFrame();
+  }
+  EXPECT_EQ(copy.time(), original.time());
+  EXPECT_EQ(copy.WallClock(), original.WallClock());
+  EXPECT_EQ(copy.frameCount(), original.frameCount());
+}
+
+TEST(Time, StatesNoRunCouldHaveAreRefused) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  Time::State bad[6];
+  bad[0].time = -1.0;
+  bad[1].physicsAccumulator = nan;
+  bad[2].wallClock = std::numeric_limits<double>::infinity();
+  bad[3].frameCount = -3;
+  bad[4].timeScale = -1.0f;
+  bad[5].unscaledTime = nan;
+  for (const Time::State& s : bad) {
+    Time time = VirtualTime();
+    EXPECT_FALSE(time.Restore(s));
+    EXPECT_EQ(time.time(), 0.0);
+  }
+  Time inFrame = VirtualTime();
+  inFrame.BeginFrame(0.1);
+  EXPECT_FALSE(inFrame.Restore(Time::State{})) << "not within a frame";
 }
 
 }  // namespace

@@ -1,0 +1,70 @@
+#include "game/replay/GameReplays.h"
+
+#include <string>
+
+#include <fmt/format.h>
+
+#include "engine/app/Engine.h"
+#include "game/core/SaveKeys.h"
+#include "game/core/SharedTypes.h"
+#include "game/flight/DroneController.h"
+#include "game/gameplay/GameManager.h"
+#include "game/replay/ReplayStore.h"
+#include "game/replay/StateHash.h"
+
+namespace game {
+
+namespace {
+
+bool IsLevel(std::string_view scene) {
+  for (Level level : {Level::Park, Level::Industrial, Level::Hills, Level::Skatepark, Level::Forest}) {
+    if (LevelName(level) == scene) return true;
+  }
+  return false;
+}
+
+// The game's end as the recording's last tags.
+void TagEnd(engine::Engine&, engine::InputJournal& journal) {
+  const GameManager* manager = GameManager::Instance.get();
+  if (!manager) return;
+  journal.SetTag("score", std::to_string(manager->Score));
+  journal.SetTag("seconds", std::to_string(manager->SecondsLeft));
+  const bool finished = manager->CurrentGameMode == GameMode::TIMETRIAL && manager->Drone.get() &&
+                        manager->Drone.get()->Dead && !manager->spawnLocs.empty() &&
+                        manager->goalsFlown >= static_cast<std::int32_t>(manager->spawnLocs.size());
+  journal.SetTag("finished", finished ? "1" : "0");
+}
+
+}  // namespace
+
+std::optional<engine::ReplayTags> RecordedGameTags(std::string_view scene, const engine::PrefStore& prefs) {
+  if (!IsLevel(scene)) return std::nullopt;
+  const std::string_view mode = ReplayModeName(static_cast<GameMode>(prefs.GetInt(keys::GameType)));
+  if (mode.empty()) return std::nullopt;
+  return engine::ReplayTags{{"level", std::string(scene)},
+                            {"mode", std::string(mode)},
+                            {"drone", std::string(DroneName(static_cast<Drone>(prefs.GetInt(keys::CurrentDrone))))}};
+}
+
+engine::ReplayHooks GameReplayHooks() {
+  engine::ReplayHooks hooks;
+  hooks.gameStarts = [](engine::Engine& engine, std::string_view scene) {
+    return RecordedGameTags(scene, engine.prefs());
+  };
+  hooks.gameOver = [](engine::Engine&) {
+    const GameManager* manager = GameManager::Instance.get();
+    const DroneController* drone = manager ? manager->Drone.get() : nullptr;
+    return drone && drone->Dead;
+  };
+  hooks.stateHash = [](engine::Engine& engine) { return GameStateHash(engine.world()); };
+  hooks.gameEnds = TagEnd;
+  hooks.keep = [](engine::Engine& engine, engine::InputJournal&& journal) {
+    if (!engine.prefs().persistent()) return;  // nowhere to keep it
+    ReplayStore store(ReplayStore::RootBeside(engine.prefs().path()));
+    std::string error;
+    if (!store.Keep(journal, error)) engine.log().Warning(fmt::format("replay not kept: {}", error));
+  };
+  return hooks;
+}
+
+}  // namespace game
