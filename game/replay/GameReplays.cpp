@@ -1,5 +1,6 @@
 #include "game/replay/GameReplays.h"
 
+#include <memory>
 #include <string>
 
 #include <fmt/format.h>
@@ -9,6 +10,7 @@
 #include "game/core/SharedTypes.h"
 #include "game/flight/DroneController.h"
 #include "game/gameplay/GameManager.h"
+#include "game/replay/RecordChecks.h"
 #include "game/replay/ReplayStore.h"
 #include "game/replay/StateHash.h"
 
@@ -62,9 +64,29 @@ engine::ReplayHooks GameReplayHooks() {
     if (!engine.prefs().persistent()) return;  // nowhere to keep it
     ReplayStore store(ReplayStore::RootBeside(engine.prefs().path()));
     std::string error;
-    if (!store.Keep(journal, error)) engine.log().Warning(fmt::format("replay not kept: {}", error));
+    if (!store.Keep(journal, error)) {
+      engine.log().Warning(fmt::format("replay not kept: {}", error));
+      return;
+    }
+    // A new best of its level is checked (and gives the ghost) before it counts.
+    if (RecordChecks* checks = RecordChecks::Current.get(); checks && journal.Tag("mode") == "timetrial") {
+      checks->Check(journal.Tag("level"));
+    }
   };
   return hooks;
+}
+
+void StartRecordChecks(engine::Engine& engine) {
+  if (engine.headless() || !engine.prefs().persistent()) return;
+  auto checks = std::make_shared<RecordChecks>(ReplayStore::RootBeside(engine.prefs().path()),
+                                               engine::ChildProcess::OwnProgram());
+  checks->CheckAll();
+  RecordChecks::Current = checks;
+  GameManager::GhostRuns = checks;
+}
+
+void PollRecordChecks(engine::Engine&) {
+  if (RecordChecks* checks = RecordChecks::Current.get()) checks->Poll();
 }
 
 }  // namespace game
