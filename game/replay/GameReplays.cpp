@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -78,8 +79,12 @@ engine::ReplayHooks GameReplayHooks() {
 
 void StartRecordChecks(engine::Engine& engine) {
   if (engine.headless() || !engine.prefs().persistent()) return;
+  // The child plays on the content this run has: every folder but the last, the program's own.
+  std::vector<std::string> args;
+  const auto& roots = engine.options().contentRoots;
+  for (std::size_t i = 0; i + 1 < roots.size(); ++i) args.insert(args.end(), {"--content", roots[i].string()});
   auto checks = std::make_shared<RecordChecks>(ReplayStore::RootBeside(engine.prefs().path()),
-                                               engine::ChildProcess::OwnProgram());
+                                               engine::ChildProcess::OwnProgram(), std::move(args));
   checks->CheckAll();
   RecordChecks::Current = checks;
   GameManager::GhostRuns = checks;

@@ -21,8 +21,8 @@ fs::path Unconfirmed(const fs::path& ghost) { return fs::path(ghost.string() + "
 
 std::shared_ptr<RecordChecks> RecordChecks::Current;
 
-RecordChecks::RecordChecks(fs::path storeRoot, fs::path program)
-    : root_(std::move(storeRoot)), program_(std::move(program)) {}
+RecordChecks::RecordChecks(fs::path storeRoot, fs::path program, std::vector<std::string> programArgs)
+    : root_(std::move(storeRoot)), program_(std::move(program)), programArgs_(std::move(programArgs)) {}
 
 RecordChecks::~RecordChecks() = default;  // children still running are stopped by their handles
 
@@ -54,8 +54,9 @@ void RecordChecks::Check(std::string_view level) {
   fs::remove(ghost, ec);
   auto child = std::make_unique<engine::ChildProcess>();
   std::string error;
-  if (!child->Start(program_, {"--headless", "--replay", best->file.string(), "--ghost-out", ghost.string()},
-                    error)) {
+  std::vector<std::string> args = programArgs_;
+  args.insert(args.end(), {"--headless", "--replay", best->file.string(), "--ghost-out", ghost.string()});
+  if (!child->Start(program_, args, error)) {
     entry.verdict = RecordVerdict::CannotCheck;
     return;
   }

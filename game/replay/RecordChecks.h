@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/app/ChildProcess.h"
 #include "game/gameplay/GhostRunSource.h"
@@ -31,8 +32,10 @@ enum class RecordVerdict {
 
 class RecordChecks final : public GhostRunSource {
  public:
-  // `storeRoot`: the ReplayStore's folder; `program`: the binary that re-simulates (this one).
-  RecordChecks(std::filesystem::path storeRoot, std::filesystem::path program);
+  // `storeRoot`: the ReplayStore's folder; `program`: the binary that re-simulates (this one),
+  // given `programArgs` first (the --content folders this run was started with).
+  RecordChecks(std::filesystem::path storeRoot, std::filesystem::path program,
+               std::vector<std::string> programArgs = {});
   ~RecordChecks() override;
 
   // The checker of the running game (none: records stay unchecked, e.g. headless runs).
@@ -67,6 +70,7 @@ class RecordChecks final : public GhostRunSource {
 
   std::filesystem::path root_;
   std::filesystem::path program_;
+  std::vector<std::string> programArgs_;
   std::map<std::string, Entry, std::less<>> entries_;
 };
 

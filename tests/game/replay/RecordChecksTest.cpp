@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -156,6 +158,54 @@ TEST_F(RecordCheck, AVerifiedBestGivesItsLevelTheGhostItsCheckWrote) {
   ASSERT_EQ(run->poses.size(), 2u);
   EXPECT_TRUE(std::filesystem::exists(checks.GhostFile("Park")));
   EXPECT_EQ(checks.BestRun("Hills"), nullptr);
+}
+
+// A Park whose one goal hangs nine metres over the start: a trial flown straight up finishes in
+// a second, so a real best replay fits in a test.
+constexpr const char* kOneGoalPark =
+    "[[object]]\n"
+    "name = \"Goal Spawns\"\n"
+    "  [[object.child]]\n"
+    "  name = \"Goal Spawn 1\"\n"
+    "  tag = \"GoalSpawn\"\n"
+    "  position = [0, 9, -20]\n"
+    "  rotation = [90, 0, 0]\n";
+
+TEST_F(RecordCheck, TheGhostOfABestReplayFliesTheReplaysOwnTrack) {
+  const std::string content = dir_ + "/content";
+  std::filesystem::create_directories(content + "/templates/Levels");
+  testing_support::WriteFile(content + "/templates/Levels/ParkGoals.toml", kOneGoalPark);
+  testing_support::WriteFile(dir_ + "/climb.txt",
+                             "at 0.3 key down Space\nat 0.5 print Drone\nat 0.7 print Drone\n"
+                             "at 0.9 print Drone\nat 3 quit\n");
+  std::filesystem::create_directories(Best("Park").parent_path());
+  const auto recorded = RunProgram(DRONE_GAME_BINARY,
+                                   {"--content", content, "--headless", "--scene", "Park", "--mode", "timetrial",
+                                    "--script", dir_ + "/climb.txt", "--prefs", dir_ + "/climb.toml", "--seed", "9",
+                                    "--record", Best("Park").string()});
+  ASSERT_EQ(recorded.exitCode, 0) << recorded.err;
+  const std::vector<std::string> printed = recorded.Lines("object Drone ");
+  ASSERT_EQ(printed.size(), 3u);
+
+  RecordChecks checks(root_, DRONE_GAME_BINARY, {"--content", content});
+  checks.Check("Park");
+  Settle(checks);
+  ASSERT_EQ(checks.Verdict("Park"), RecordVerdict::Verified);
+  const auto run = checks.BestRun("Park");
+  ASSERT_NE(run, nullptr);
+  ASSERT_EQ(run->goalTimes.size(), 1u) << "the run flown to its one goal";
+  ASSERT_GT(run->poses.size(), 10u);
+  EXPECT_NEAR(run->poses.front().position.y, 0.6, 1e-3) << "it starts where the drone took off";
+  EXPECT_GT(run->poses.back().position.y, 3.0) << "and ends up in the ring";
+  // Every position the drone was printed at on its way up to the ring is a pose of the ghost.
+  for (const std::string& line : printed) {
+    float x = 0, y = 0, z = 0;
+    ASSERT_EQ(std::sscanf(line.c_str() + line.find("pos=("), "pos=(%f,%f,%f)", &x, &y, &z), 3) << line;
+    const bool onTrack = std::any_of(run->poses.begin(), run->poses.end(), [&](const game::GhostPose& p) {
+      return std::abs(p.position.x - x) < 2e-3 && std::abs(p.position.y - y) < 2e-3 && std::abs(p.position.z - z) < 2e-3;
+    });
+    EXPECT_TRUE(onTrack) << line;
+  }
 }
 
 }  // namespace
