@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "engine/app/Engine.h"
+#include "engine/core/Log.h"
 #include "game/core/SaveKeys.h"
 #include "game/core/SharedTypes.h"
 #include "game/flight/DroneController.h"
@@ -85,6 +86,15 @@ void StartRecordChecks(engine::Engine& engine) {
   for (std::size_t i = 0; i + 1 < roots.size(); ++i) args.insert(args.end(), {"--content", roots[i].string()});
   auto checks = std::make_shared<RecordChecks>(ReplayStore::RootBeside(engine.prefs().path()),
                                                engine::ChildProcess::OwnProgram(), std::move(args));
+  engine::Log* log = &engine.log();
+  checks->verdictReached = [log](const std::string& level, RecordVerdict verdict, int exitCode) {
+    if (verdict == RecordVerdict::Verified) {
+      log->Write(fmt::format("best time trial of {} verified", level));
+    } else {
+      log->Warning(fmt::format("best time trial of {} unverified: its replay {}", level,
+                               exitCode == 3 ? "diverges" : fmt::format("cannot be played (exit {})", exitCode)));
+    }
+  };
   checks->CheckAll();
   RecordChecks::Current = checks;
   GameManager::GhostRuns = checks;

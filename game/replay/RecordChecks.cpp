@@ -75,6 +75,7 @@ bool RecordChecks::Poll() {
     if (const std::optional<int> code = entry.child->Poll()) {
       entry.child.reset();
       Finish(level, entry, *code);
+      if (verdictReached) verdictReached(level, entry.verdict, *code);
     } else {
       running = true;
     }

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -40,6 +41,9 @@ class RecordChecks final : public GhostRunSource {
 
   // The checker of the running game (none: records stay unchecked, e.g. headless runs).
   static std::shared_ptr<RecordChecks> Current;
+
+  // Optional: told of each check that ended, with the child's exit code (the game logs it).
+  std::function<void(const std::string& level, RecordVerdict verdict, int exitCode)> verdictReached;
 
   // Starts checking the level's best time trial (again, when one runs: it is started anew).
   void Check(std::string_view level);
