@@ -14,5 +14,7 @@ int main(int argc, char** argv) {
   program.drawIcon = game::DrawGameIcon;
   program.options = game::GameProgramOptions();
   program.replay = game::GameReplayHooks();
+  program.started = game::StartRecordChecks;
+  program.afterFrame = game::PollRecordChecks;
   return engine::RunMain(argc, argv, program);
 }

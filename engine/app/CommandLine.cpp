@@ -205,8 +205,12 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args, const s
   }
   if (!options.replay.empty()) {
     // A replay brings its own scene, input, time steps, seed and saved state.
+    const bool gameOptions = std::any_of(options.extra.begin(), options.extra.end(), [&](const auto& given) {
+      return std::none_of(extra.begin(), extra.end(),
+                          [&](const ExtraOption& o) { return o.name == given.first && o.withReplay; });
+    });
     if (!options.script.empty() || !options.record.empty() || !options.scene.empty() || options.seed ||
-        options.seconds || options.frames || !options.extra.empty() || options.render) {
+        options.seconds || options.frames || gameOptions || options.render) {
       return fail("--replay plays the replay's own scene, input, seed and options: give it without --script, "
                   "--record, --scene, --seed, --seconds, --frames, --render or game options");
     }

@@ -20,6 +20,8 @@ struct ExtraOption {
   std::string valueName;  // for the help: "MODE"
   std::string help;       // one line
   std::vector<std::string> choices;
+  // Also taken with --replay: it only writes something out and changes nothing the replay plays.
+  bool withReplay = false;
 };
 
 struct CommandLine {

@@ -49,6 +49,8 @@ struct EngineOptions {
   // The runs call it once the engine is built, just before the first scene loads (the
   // program's own options take effect there).
   std::function<void(class Engine&)> beforeFirstScene;
+  // Optional: called at the end of every frame, after rendering.
+  std::function<void(class Engine&)> afterFrame;
 };
 
 class Engine final : public Application {

@@ -97,6 +97,7 @@ void Engine::RunFrame(double unscaledSeconds) {
   audio_->Update(world_);
   renderer_->RenderFrame(world_);
   time_.EndFrame();
+  if (options_.afterFrame) options_.afterFrame(*this);
 }
 
 }  // namespace engine

@@ -108,7 +108,10 @@ int RunMain(int argc, char** argv, const ProgramInfo& program) {
     return 2;
   }
   engineOptions.project = std::move(*project);
+  engineOptions.afterFrame = program.afterFrame;
   engineOptions.beforeFirstScene = [&program, &options](Engine& engine) {
+    // The program's services first, so its options can take their place (--ghost).
+    if (program.started) program.started(engine);
     for (const auto& [name, value] : options.extra) {
       for (const ProgramOption& option : program.options) {
         if (option.option.name == name && option.apply) option.apply(engine, value);

@@ -38,6 +38,10 @@ struct ProgramInfo {
   std::vector<ProgramOption> options;
   // The games it records as replays (none when unset).
   ReplayHooks replay;
+  // Optional: runs once the engine exists, before the options apply and the first scene loads.
+  std::function<void(Engine& engine)> started;
+  // Optional: runs at the end of every frame (work the program polls in the background).
+  std::function<void(Engine& engine)> afterFrame;
 };
 
 int RunMain(int argc, char** argv, const ProgramInfo& program);

@@ -41,6 +41,8 @@ int RunReplay(const CommandLine& options, EngineOptions engineOptions) {
   engineOptions.wallClock = journal->start.realWallClock ? Time::WallClockKind::Real : Time::WallClockKind::Virtual;
   engineOptions.logSink = [](std::string_view line) { Print(fmt::format("log {}", line)); };
   Engine engine(std::move(engineOptions));
+  // The program's own options first (--ghost-out), so the replay's saved state has the last word.
+  if (engine.options().beforeFirstScene) engine.options().beforeFirstScene(engine);
   if (!engine.RestoreJournalStart(journal->start, error)) {
     std::fprintf(stderr, "%s: %s\n", file.c_str(), error.c_str());
     return 2;

@@ -58,7 +58,13 @@ std::vector<engine::ProgramOption> GameProgramOptions() {
     GameManager::GhostRuns = std::make_shared<OneGhostRun>(*loaded);
     engine.log().Write("ghost run of " + (*loaded)->level + " from " + value);
   };
-  return {mode, ghost};
+  engine::ProgramOption ghostOut;
+  ghostOut.option.name = "--ghost-out";
+  ghostOut.option.valueName = "FILE";
+  ghostOut.option.help = "a time trial flown to its last goal (as by --replay) writes its run there as a ghost file";
+  ghostOut.option.withReplay = true;
+  ghostOut.apply = [](engine::Engine&, const std::string& value) { GameManager::GhostOut = value; };
+  return {mode, ghost, ghostOut};
 }
 
 }  // namespace game

@@ -67,6 +67,7 @@ REGISTER_BEHAVIOUR(GameManager)
 
 Ref<GameManager> GameManager::Instance;
 std::shared_ptr<const GhostRunSource> GameManager::GhostRuns;
+std::string GameManager::GhostOut;
 
 namespace {
 
@@ -143,7 +144,10 @@ void GameManager::OnStart() {
 void GameManager::StartGhost() {
   trialStart_ = time().time();
   const std::string level = scenes().currentScene();
-  if (GhostRecorder* recorder = Recorder()) recorder->Begin(level, prefs().GetInt(keys::CurrentDrone));
+  if (GhostRecorder* recorder = Recorder()) {
+    if (!GhostOut.empty()) recorder->saveTo = GhostOut;
+    recorder->Begin(level, prefs().GetInt(keys::CurrentDrone));
+  }
   bestRun = GhostRuns ? GhostRuns->BestRun(level) : nullptr;
   if (!bestRun) return;
   SceneObject* ghostObject = Find("Ghost Drone");

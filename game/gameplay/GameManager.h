@@ -46,6 +46,9 @@ class GameManager : public engine::Behaviour {
   // Where a time trial's best run comes from (registered before the first scene; none: no
   // ghost). Kept across scene loads, like the runs it answers with.
   static std::shared_ptr<const GhostRunSource> GhostRuns;
+  // Where a time trial flown to its end writes its run as a ghost file (--ghost-out; empty:
+  // nowhere). A best replay re-simulated headless is how the game gets its ghost.
+  static std::string GhostOut;
   // Turns a game's score into credits (an integer division).
   static constexpr std::int32_t CreditsModifier = 6;
 

@@ -21,6 +21,7 @@
 #include "game/flight/DroneController.h"
 #include "game/gameplay/GameManager.h"
 #include "game/gameplay/SplitLabel.h"
+#include "game/replay/RecordChecks.h"
 
 namespace game {
 
@@ -70,6 +71,8 @@ bool& UIManager::PausedFlag() {
 void UIManager::OnFrame() {
   if (input().GetKeyDown(Key::F12)) ToggleUI();
   KeepSelectionOnTheShownPanel();
+  // A record's check ends frames after the panel opened (the game never waits for it).
+  if (summaryShown_ && BestTimeMark() != shownMark_) ShowSummary();
 }
 
 void UIManager::KeepSelectionOnTheShownPanel() {
@@ -156,7 +159,21 @@ void UIManager::GameOver() {
   SetAudioPaused(startAudio);
   if (SceneObject* panel = PausePanel.get()) panel->SetActive(false);
   if (SceneObject* panel = GameOverPanel.get()) panel->SetActive(true);
+  ShowSummary();
+}
 
+std::string UIManager::BestTimeMark() const {
+  const GameManager* game = GameManager::Instance.get();
+  const RecordChecks* checks = RecordChecks::Current.get();
+  if (!game || !checks || game->CurrentGameMode != GameMode::TIMETRIAL) return {};
+  const std::int32_t best =
+      prefs().GetInt(keys::Composed(keys::HighScore, static_cast<std::int32_t>(GameMode::TIMETRIAL)));
+  return best == 0 ? std::string() : std::string(RecordMark(checks->VerdictForTime(best)));
+}
+
+void UIManager::ShowSummary() {
+  summaryShown_ = true;
+  shownMark_ = BestTimeMark();
   const GameManager* game = GameManager::Instance.get();
   Text* summary = gameOverSummary.get();
   if (!game || !summary) return;
@@ -173,9 +190,9 @@ void UIManager::GameOver() {
                                    average, credits));
       break;
     case GameMode::TIMETRIAL:
-      summary->SetText(fmt::format("Your time: {}\nBest time: {}\nAverage: {}\n\nCredits earned: {}",
-                                   FormatClock(game->SecondsLeft), FormatClock(best), FormatClock(average),
-                                   credits));
+      summary->SetText(fmt::format("Your time: {}\nBest time: {}{}\nAverage: {}\n\nCredits earned: {}",
+                                   FormatClock(game->SecondsLeft), FormatClock(best), shownMark_,
+                                   FormatClock(average), credits));
       if (SplitLabel* split = gameOverSplit.get()) {
         if (const auto delta = game->FinalDeltaToBestRun()) {
           split->Show(*delta);

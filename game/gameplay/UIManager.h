@@ -68,7 +68,12 @@ class UIManager : public engine::Behaviour {
   // The game manager's pause flag (a flag of our own in a scene without one).
   bool& PausedFlag();
   void KeepSelectionOnTheShownPanel();
+  // The game-over summary; shown again when the best time's check comes to its verdict.
+  void ShowSummary();
+  std::string BestTimeMark() const;
   bool pausedWithoutGame_ = false;
+  bool summaryShown_ = false;
+  std::string shownMark_;
 };
 
 }  // namespace game

@@ -1,14 +1,18 @@
 #include "game/replay/GameReplays.h"
 
+#include <memory>
 #include <string>
+#include <vector>
 
 #include <fmt/format.h>
 
 #include "engine/app/Engine.h"
+#include "engine/core/Log.h"
 #include "game/core/SaveKeys.h"
 #include "game/core/SharedTypes.h"
 #include "game/flight/DroneController.h"
 #include "game/gameplay/GameManager.h"
+#include "game/replay/RecordChecks.h"
 #include "game/replay/ReplayStore.h"
 #include "game/replay/StateHash.h"
 
@@ -62,9 +66,42 @@ engine::ReplayHooks GameReplayHooks() {
     if (!engine.prefs().persistent()) return;  // nowhere to keep it
     ReplayStore store(ReplayStore::RootBeside(engine.prefs().path()));
     std::string error;
-    if (!store.Keep(journal, error)) engine.log().Warning(fmt::format("replay not kept: {}", error));
+    if (!store.Keep(journal, error)) {
+      engine.log().Warning(fmt::format("replay not kept: {}", error));
+      return;
+    }
+    // A new best of its level is checked (and gives the ghost) before it counts.
+    if (RecordChecks* checks = RecordChecks::Current.get(); checks && journal.Tag("mode") == "timetrial") {
+      checks->Check(journal.Tag("level"));
+    }
   };
   return hooks;
+}
+
+void StartRecordChecks(engine::Engine& engine) {
+  if (engine.headless() || !engine.prefs().persistent()) return;
+  // The child plays on the content this run has: every folder but the last, the program's own.
+  std::vector<std::string> args;
+  const auto& roots = engine.options().contentRoots;
+  for (std::size_t i = 0; i + 1 < roots.size(); ++i) args.insert(args.end(), {"--content", roots[i].string()});
+  auto checks = std::make_shared<RecordChecks>(ReplayStore::RootBeside(engine.prefs().path()),
+                                               engine::ChildProcess::OwnProgram(), std::move(args));
+  engine::Log* log = &engine.log();
+  checks->verdictReached = [log](const std::string& level, RecordVerdict verdict, int exitCode) {
+    if (verdict == RecordVerdict::Verified) {
+      log->Write(fmt::format("best time trial of {} verified", level));
+    } else {
+      log->Warning(fmt::format("best time trial of {} unverified: its replay {}", level,
+                               exitCode == 3 ? "diverges" : fmt::format("cannot be played (exit {})", exitCode)));
+    }
+  };
+  checks->CheckAll();
+  RecordChecks::Current = checks;
+  GameManager::GhostRuns = checks;
+}
+
+void PollRecordChecks(engine::Engine&) {
+  if (RecordChecks* checks = RecordChecks::Current.get()) checks->Poll();
 }
 
 }  // namespace game

@@ -9,12 +9,21 @@
 #include "engine/app/ReplayHooks.h"
 
 namespace engine {
+class Engine;
 class PrefStore;
 }
 
 namespace game {
 
 engine::ReplayHooks GameReplayHooks();
+
+// The windowed game's record checks (RecordChecks::Current) on the store beside its saved
+// preferences, which also give a time trial its ghost: every stored best is checked at once, in
+// the background. Runs without a preference file or headless (the runner's runs stay as they
+// were, whatever a child would say) check nothing.
+void StartRecordChecks(engine::Engine& engine);
+// Every frame: picks up checks that ended.
+void PollRecordChecks(engine::Engine& engine);
 
 // The tags of the game that loading `scene` starts with the saved state in `prefs`: level,
 // mode and drone; nothing for a scene that is no level or a mode that is not timed.

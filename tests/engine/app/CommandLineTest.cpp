@@ -136,6 +136,26 @@ TEST(CommandLine, RecordAndReplayNameTheirFiles) {
   EXPECT_EQ(r.options->replay, "in.replay");
 }
 
+TEST(CommandLine, AReplayTakesOnlyTheProgramOptionsThatChangeNothingItPlays) {
+  std::vector<ExtraOption> extra(2);
+  extra[0].name = "--mode";
+  extra[0].valueName = "MODE";
+  extra[1].name = "--ghost-out";
+  extra[1].valueName = "FILE";
+  extra[1].withReplay = true;
+  auto r = ParseCommandLine({"--headless", "--replay", "in.replay", "--ghost-out", "g.ghost"}, extra);
+  ASSERT_TRUE(r.options) << r.error;
+  ASSERT_EQ(r.options->extra.size(), 1u);
+  EXPECT_EQ(r.options->extra[0].second, "g.ghost");
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--headless", "--replay", "in.replay", "--mode", "circuit"},
+        std::vector<std::string>{"--headless", "--replay", "in.replay", "--ghost-out", "g", "--mode", "circuit"}}) {
+    r = ParseCommandLine(args, extra);
+    EXPECT_FALSE(r.options) << args.back();
+    EXPECT_NE(r.error.find("--replay plays the replay's own"), std::string::npos) << r.error;
+  }
+}
+
 TEST(CommandLine, HelpListsEveryOption) {
   const std::string help = CommandLineHelp("drone-game");
   for (const char* option : {"--help", "--scene", "--prefs", "--seed", "--content", "--headless",
