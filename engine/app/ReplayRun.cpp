@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "engine/app/ReplayFile.h"
+#include "engine/app/ReplayPlayback.h"
 
 namespace engine {
 
@@ -25,31 +26,19 @@ int RunReplay(const CommandLine& options, EngineOptions engineOptions) {
     std::fprintf(stderr, "%s\n", error.c_str());
     return 2;
   }
-  const std::string scene = journal->Tag("scene");
-  if (scene.empty()) {
-    std::fprintf(stderr, "%s: the replay names no scene\n", file.c_str());
-    return 2;
-  }
   if (!engineOptions.replay.stateHash && !journal->checks.empty()) {
     std::fprintf(stderr, "%s: this program has no state checks to compare\n", file.c_str());
     return 2;
   }
 
   engineOptions.headless = true;
-  engineOptions.memoryPrefs = true;
-  engineOptions.seed = journal->start.seed;
-  engineOptions.wallClock = journal->start.realWallClock ? Time::WallClockKind::Real : Time::WallClockKind::Virtual;
   engineOptions.logSink = [](std::string_view line) { Print(fmt::format("log {}", line)); };
-  Engine engine(std::move(engineOptions));
+  std::function<void(Engine&)> programOptions = std::move(engineOptions.beforeFirstScene);
+  Engine engine(ReplayEngineOptions(std::move(engineOptions), *journal));
   // The program's own options first (--ghost-out), so the replay's saved state has the last word.
-  if (engine.options().beforeFirstScene) engine.options().beforeFirstScene(engine);
-  if (!engine.RestoreJournalStart(journal->start, error)) {
+  if (programOptions) programOptions(engine);
+  if (!StartReplay(engine, *journal, error)) {
     std::fprintf(stderr, "%s: %s\n", file.c_str(), error.c_str());
-    return 2;
-  }
-  std::vector<std::string> errors;
-  if (!engine.scenes().LoadNow(scene, &errors)) {
-    for (const std::string& e : errors) std::fprintf(stderr, "%s\n", e.c_str());
     return 2;
   }
 
