@@ -78,7 +78,7 @@ Module.preRun = (Module.preRun || []).concat([function () {
       if (context && context.audioCtx && context.audioCtx.state === 'suspended') context.audioCtx.resume();
     }
   }
-  ['pointerdown', 'touchstart', 'keydown'].forEach(function (type) {
+  ['pointerdown', 'pointerup', 'touchend', 'keydown'].forEach(function (type) {
     window.addEventListener(type, resumeSound, {capture: true, passive: true});
   });
 })();
@@ -91,9 +91,10 @@ Module.preRun = (Module.preRun || []).concat([function () {
     if (!root.requestFullscreen) return;
     root.requestFullscreen({navigationUI: 'hide'}).then(function () {
       if (screen.orientation && screen.orientation.lock) return screen.orientation.lock('landscape');
-    }).catch(function () {});
+    }).catch(function (e) { Module.droneFullscreenError = String(e); });
   }
-  window.addEventListener('pointerdown', goFullscreen, {capture: true, passive: true});
+  // A touch grants the page a gesture only as it ends.
+  window.addEventListener('pointerup', goFullscreen, {capture: true, passive: true});
 })();
 
 // The game follows the canvas's size; tell it once it runs, and whenever the window turns.

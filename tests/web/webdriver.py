@@ -60,6 +60,8 @@ class Browser:
                 "--no-default-browser-check", "--disable-extensions", "--mute-audio",
                 # WebGL 2 on the CPU: there is no GPU here.
                 "--use-angle=swiftshader", "--enable-unsafe-swiftshader",
+                # The screen a tap goes full screen on.
+                f"--screen-info={{0,0 {size[0]}x{size[1]}}}",
                 f"--user-data-dir={profile}", f"--window-size={size[0]},{size[1]}"]
         # Chromium's sandbox refuses to run as root; an ordinary user keeps it.
         if os.geteuid() == 0:
@@ -73,6 +75,17 @@ class Browser:
         except Exception:
             self.driver.kill()
             raise
+
+    def set_viewport(self, width, height):
+        """Sizes the window so that the page itself is width x height CSS pixels."""
+        for _ in range(3):
+            inner = self.run("return [window.innerWidth, window.innerHeight]")
+            if inner == [width, height]:
+                return
+            rect = self._session("GET", "/window/rect")
+            self._session("POST", "/window/rect", {"width": rect["width"] + width - inner[0],
+                                                   "height": rect["height"] + height - inner[1]})
+        raise WebDriverError(f"the page could not be sized to {width} x {height}")
 
     def _call(self, method, path, body=None, timeout=120):
         data = None if body is None else json.dumps(body).encode()
