@@ -20,6 +20,8 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from webdriver import Browser, find_program, move, pause, touch_source  # noqa: E402
 
 SKIP = 77
+# The page's size: small, since every check reads a screenshot.
+SIZE = (640, 360)
 STATE_FILE = "/home/web_user/.local/share/drone-game/prefs.toml"
 
 
@@ -60,7 +62,8 @@ def ui_point(browser, anchor_x, x, y):
 
 
 def bright(pixels):
-    return sum(1 for r, g, b in pixels if min(r, g, b) > 225)
+    """The share of near-white pixels (the HUD's text)."""
+    return sum(1 for r, g, b in pixels if min(r, g, b) > 225) / len(pixels)
 
 
 def difference(a, b):
@@ -103,35 +106,123 @@ def wait_steady_viewport(browser):
     return last
 
 
+def patch(shot, x, y):
+    """The mean colour of the 7 x 7 pixels round a point."""
+    pixels = [shot.pixel(int(x) + i, int(y) + j) for i in range(-3, 4) for j in range(-3, 4)]
+    return tuple(sum(p[c] for p in pixels) / len(pixels) for c in range(3))
+
+
+def near(colour, expected, tolerance=14):
+    return all(abs(a - b) <= tolerance for a, b in zip(colour, expected))
+
+
+# Where the menus are told apart: a point inside the main panel's LEVELS button, inside the
+# level panel's SELECT button and inside the mode panel's CIRCUIT button (away from their
+# labels), with the colours they show there.
+BUTTON = (40, 53, 80)
+PINK = (255, 35, 121)
+LEVELS = (0, 165, 120)
+SELECT = (0.5, 90, -264)
+CIRCUIT = (0.5, 215, 70)
+
+
+def at(browser, shot, point, dx=0, dy=0):
+    anchor, x, y = point
+    return patch(shot, *ui_point(browser, anchor, x + dx, y + dy))
+
+
+def menu_screen(browser, shot):
+    """Which menu screen shows, with the colours it was told by."""
+    colours = (at(browser, shot, LEVELS, -110), at(browser, shot, SELECT, -120), at(browser, shot, CIRCUIT, -160, 40))
+    levels, select, circuit = colours
+    if near(levels, BUTTON):
+        name = "the main menu"
+    elif near(select, PINK):
+        name = "the level panel"
+    elif near(circuit, BUTTON):
+        name = "the mode panel"
+    else:
+        name = None
+    return name, colours
+
+
+def wait_for_screen(browser, name, out, timeout=120.0):
+    """Screenshots until the screen `name` shows, the same in two in a row (its panel has
+    finished moving in and fading up), however fast the game runs."""
+    deadline, last = time.monotonic() + timeout, None
+    while True:
+        shot = browser.screenshot()
+        shown, colours = menu_screen(browser, shot)
+        if shown == name and last is not None and all(near(a, b, 3) for a, b in zip(colours, last)):
+            break
+        last = colours if shown == name else None
+        if time.monotonic() > deadline:
+            shot.save(os.path.join(out, "browser-timeout.png"))
+            raise Failure(f"{name} did not show within {timeout:.0f} s (showing: {shown or 'something else'})")
+    print(f"ok: {name} shows")
+    return shot
+
+
+def tap_through(browser, point, screen, next_screen, out, timeout=120.0):
+    """Taps `point` on `screen` until `next_screen` shows. A menu that has only just come up can
+    miss a tap, so it is tapped again while, and only while, `screen` still shows."""
+    deadline = time.monotonic() + timeout
+    while True:
+        browser.tap(*ui_point(browser, *point))
+        retry = time.monotonic() + 6.0
+        while time.monotonic() < retry:
+            shown, _ = menu_screen(browser, browser.screenshot())
+            if shown == next_screen:
+                return wait_for_screen(browser, next_screen, out, max(1.0, deadline - time.monotonic()))
+        if time.monotonic() > deadline or menu_screen(browser, browser.screenshot())[0] != screen:
+            return wait_for_screen(browser, next_screen, out, max(1.0, deadline - time.monotonic()))
+        print(f"tapping again: {screen} still shows")
+
+
+def wait_for_settled_view(browser, region, out, timeout=120.0):
+    """Screenshots until the 3D view stands still (the level loaded, the drone on its pad)."""
+    deadline, last = time.monotonic() + timeout, browser.screenshot()
+    while True:
+        time.sleep(0.5)
+        shot = browser.screenshot()
+        if bright(shot.region(*clock_region(shot))) > 0.015 and structure_change(last.region(*region), shot.region(*region)) < 0.1:
+            return shot
+        if time.monotonic() > deadline:
+            shot.save(os.path.join(out, "browser-timeout.png"))
+            raise Failure(f"the flight's view did not settle within {timeout:.0f} s")
+        last = shot
+
+
+def clock_region(shot):
+    return (int(shot.width * 0.43), 0, int(shot.width * 0.57), int(shot.height * 0.13))
+
+
 def first_load(browser, url, out):
     browser.open(url)
-    browser.set_viewport(1280, 720)
+    browser.set_viewport(*SIZE)
     browser.wait_for("return Module.droneFrames > 0", "the first picture")
     check(read_state(browser) is None or "GameType" not in read_state(browser),
           "a fresh profile starts with no chosen mode")
 
     # The splash: the first tap also asks for full screen (touch) and starts the sound.
-    browser.tap(640, 360)
+    browser.tap(SIZE[0] / 2, SIZE[1] / 2)
     browser.wait_for("return document.fullscreenElement !== null", "full screen after a tap", 10)
     check(True, "a tap puts the page full screen")
     wait_steady_viewport(browser)
-    time.sleep(3.5)  # the splash hands over to the main menu
-    browser.tap(*ui_point(browser, 0, 165, 120))     # LEVELS
-    time.sleep(1.5)
-    browser.tap(*ui_point(browser, 0.5, 90, -264))   # SELECT (the Park)
-    time.sleep(1.5)
-    browser.tap(*ui_point(browser, 0.5, 215, 70))    # CIRCUIT
+    wait_for_screen(browser, "the main menu", out)
+    tap_through(browser, LEVELS, "the main menu", "the level panel", out)
+    tap_through(browser, SELECT, "the level panel", "the mode panel", out)  # the Park
+    browser.tap(*ui_point(browser, *CIRCUIT))
     browser.wait_for(f"try {{ return /GameType\\s*=\\s*1\\b/.test(FS.readFile('{STATE_FILE}', {{encoding:'utf8'}})); }}"
-                     " catch (e) { return false; }", "the circuit stored as the chosen mode", 20)
-    time.sleep(3.0)  # the level loads, the drone settles on its pad
-    # A touch on the flight shows the on-screen controls (automatic mode).
-    browser.tap(*ui_point(browser, 0.5, 0, 0))
-    time.sleep(1.0)
+                     " catch (e) { return false; }", "the circuit stored as the chosen mode", 60)
+    check(True, "the circuit is stored as the chosen mode")
 
     width, height = browser.run("return [window.innerWidth, window.innerHeight]")
     view = (int(width * 0.3), int(height * 0.2), int(width * 0.7), int(height * 0.65))
-    clock = (int(width / 2 - 90), 0, int(width / 2 + 90), int(height * 0.13))
-    still_a = browser.screenshot()
+    wait_for_settled_view(browser, view, out)
+    # A touch on the flight shows the on-screen controls (automatic mode).
+    browser.tap(*ui_point(browser, 0.5, 0, 0))
+    still_a = wait_for_settled_view(browser, view, out)
     time.sleep(1.5)
     still_b = browser.screenshot()
     still_a.save(os.path.join(out, "browser-parked.png"))
@@ -140,8 +231,7 @@ def first_load(browser, url, out):
     # Both thumbs at once: left stick up (throttle), right stick up (pitch forward), held.
     left = ui_point(browser, 0, 141, -360 + 141)
     right = ui_point(browser, 1, -141, -360 + 141)
-    _, scale_y = ui_point(browser, 0, 0, 1)
-    reach = (height / 2 - scale_y) * 90
+    reach = 90 * min(width / 1280, height / 720)
     browser.actions([
         touch_source("left", [move(*left), {"type": "pointerDown", "button": 0},
                               move(left[0], left[1] - reach, 300), pause(2200),
@@ -161,9 +251,11 @@ def first_load(browser, url, out):
     check(flown_change > 0.4 and flown_change > 4 * parked_change,
           "with both joysticks pushed the drone flies and the view moves")
 
+    clock = clock_region(flown)
     for name, shot in (("parked", still_b), ("flown", flown)):
-        check(bright(shot.region(*clock)) > 40, f"the HUD's clock is drawn ({name})")
-    check(bright(still_b.region(0, 0, int(width * 0.12), int(height * 0.15))) > 20, "the HUD's score is drawn")
+        print(f"clock {bright(shot.region(*clock)):.3f} score {bright(shot.region(0, 0, int(width * 0.12), int(height * 0.15))):.3f}")
+        check(bright(shot.region(*clock)) > 0.015, f"the HUD's clock is drawn ({name})")
+    check(bright(still_b.region(0, 0, int(width * 0.12), int(height * 0.15))) > 0.005, "the HUD's score is drawn")
     check(difference(still_a.region(*clock), flown.region(*clock)) > 0.5, "the clock runs")
 
     saves = browser.run("return Module.droneSaves")
@@ -199,13 +291,13 @@ def main():
     profile = tempfile.mkdtemp(prefix="drone-browser-")
     logs = tempfile.mkdtemp(prefix="drone-browser-logs-")
     try:
-        browser = Browser(chromium, chromedriver, profile, log_dir=logs)
+        browser = Browser(chromium, chromedriver, profile, size=SIZE, log_dir=logs)
         try:
             state = first_load(browser, url, out)
         finally:
             browser.close()
         # A new browser on the same profile: the state must come back from its storage.
-        browser = Browser(chromium, chromedriver, profile, log_dir=logs)
+        browser = Browser(chromium, chromedriver, profile, size=SIZE, log_dir=logs)
         try:
             second_load(browser, url, state)
         finally:

@@ -121,7 +121,7 @@ class Browser:
         self._session("POST", "/actions", {"actions": sources})
         self._session("DELETE", "/actions")
 
-    def tap(self, x, y, hold_ms=80):
+    def tap(self, x, y, hold_ms=150):
         self.actions([touch_source("finger1", [
             move(x, y), {"type": "pointerDown", "button": 0}, pause(hold_ms), {"type": "pointerUp", "button": 0}])])
 
