@@ -4,6 +4,14 @@
 
 // The browser's copy of the main menu leaves out what a tab cannot do (web/CMakeLists.txt).
 Module.arguments = (Module.arguments || []).concat(['--content', '/web-content']);
+// index.html?scene=Park&mode=circuit starts there, as --scene and --mode do.
+(function () {
+  var query = new URLSearchParams(window.location.search);
+  ['scene', 'mode'].forEach(function (name) {
+    var value = query.get(name);
+    if (value) Module.arguments.push('--' + name, value);
+  });
+})();
 Module.canvas = document.getElementById('canvas');
 
 // What the browser test and the measurements read.
@@ -32,12 +40,19 @@ Module.setStatus = function (text) {
     status.textContent = 'Starting...';
   }
 };
-Module.printErr = function (text) { console.warn(text); };
-Module.onAbort = function (what) {
+Module.droneErrors = [];
+Module.printErr = function (text) {
+  console.warn(text);
+  Module.droneErrors.push(text);
+};
+function droneShowError(text) {
   var error = document.getElementById('error');
   error.style.display = 'block';
-  error.textContent = 'The game stopped: ' + what + '. Reload the page to start again.';
+  error.textContent = text;
   document.getElementById('loading').style.display = 'flex';
+}
+Module.onAbort = function (what) {
+  droneShowError('The game stopped: ' + what + '. Reload the page to start again.');
 };
 
 // The saved state: its folder is kept in IndexedDB, read in before the game starts and written
@@ -98,6 +113,12 @@ Module.preRun = (Module.preRun || []).concat([function () {
 })();
 
 // The game follows the canvas's size; tell it once it runs, and whenever the window turns.
+// The game refuses to start on a bad scene or mode in the address: say why on the page.
 Module.postRun = (Module.postRun || []).concat([function () {
   window.dispatchEvent(new Event('resize'));
+  setTimeout(function () {
+    if (Module.droneFrames === 0 && Module.droneErrors.length) {
+      droneShowError('The game did not start: ' + Module.droneErrors.join(' '));
+    }
+  }, 1000);
 }]);

@@ -63,8 +63,8 @@ drone_build_web_dep() {
   (
     cd "$root/src/$package" &&
       { [ -n "$(find . -mindepth 2 -maxdepth 2 -name CMakeLists.txt -print -quit)" ] ||
-        apt-get source -q "$package" >/dev/null; }
-  ) || { echo "apt-get source $package failed" >&2; return 1; }
+        apt-get source -q "$package" >"$root/build/$package.source.log" 2>&1; }
+  ) || { cat "$root/build/$package.source.log" >&2; echo "apt-get source $package failed" >&2; return 1; }
   local source log="$root/build/$package.log"
   source=$(dirname "$(find "$root/src/$package" -mindepth 2 -maxdepth 2 -name CMakeLists.txt | head -n 1)")
   { emcmake cmake -S "$source" -B "$root/build/$package" -G Ninja -DCMAKE_BUILD_TYPE=Release \
@@ -101,4 +101,28 @@ drone_web_deps() {
     -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON >&2 ||
     return 1
   echo "$prefix"
+}
+
+# Builds the page and the headless runner for node into build/web (SDL2, Bullet and FreeType
+# first, when the cache has none yet). Needs the packages above.
+drone_build_web() {
+  # Debian's emscripten is offline: it never fetches ports. Its prebuilt libraries are in
+  # /usr/share/emscripten/cache; a user who cannot write there gets a copy of their own
+  # (emscripten adds the library variants it builds).
+  if [ -z "${EM_CACHE:-}" ] && [ ! -w /usr/share/emscripten/cache ]; then
+    export EM_CACHE="$(drone_web_deps_root)/emscripten-cache"
+    if [ ! -d "$EM_CACHE/sysroot" ]; then
+      mkdir -p "$EM_CACHE"
+      cp -a /usr/share/emscripten/cache/. "$EM_CACHE/"
+    fi
+  fi
+  # emscripten's JavaScript tools find Debian's node modules (acorn) here.
+  export NODE_PATH="/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}"
+  local prefix
+  prefix=$(drone_web_deps) || return 1
+  emcmake cmake -S . -B build/web -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DCMAKE_EXE_LINKER_FLAGS_RELEASE="-O2" \
+    -DDRONE_BUILD_TESTS=OFF -DDRONE_BUILD_BENCH=OFF -DDRONE_WEB_DEPS_PREFIX="$prefix" >/dev/null || return 1
+  # Only the page and the headless runner for node (the determinism test).
+  cmake --build build/web --target drone-game-page drone-game -j "$(drone_jobs)"
 }

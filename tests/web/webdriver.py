@@ -40,7 +40,7 @@ class WebDriverError(RuntimeError):
 class Browser:
     """Headless Chromium in a profile folder of its own, driven through chromedriver."""
 
-    def __init__(self, chromium, chromedriver, profile, size=(1280, 720), log_dir=None):
+    def __init__(self, chromium, chromedriver, profile, size=(1280, 720), log_dir=None, extra_args=()):
         self.port = free_port()
         log = open(os.path.join(log_dir or profile, "chromedriver.log"), "w")
         self.driver = subprocess.Popen([chromedriver, f"--port={self.port}"], stdout=log, stderr=log)
@@ -66,6 +66,7 @@ class Browser:
         # Chromium's sandbox refuses to run as root; an ordinary user keeps it.
         if os.geteuid() == 0:
             args.append("--no-sandbox")
+        args += list(extra_args)
         caps = {"capabilities": {"alwaysMatch": {
             "browserName": "chrome",
             "goog:chromeOptions": {"binary": chromium, "args": args},
