@@ -69,6 +69,8 @@ Module.preRun = (Module.preRun || []).concat([function () {
 }]);
 (function () {
   var busy = false, again = false;
+  // Whether a copy to the browser's storage is under way or waiting.
+  Module.droneSaving = function () { return busy || again; };
   Module.droneSaveState = function () {
     if (busy) { again = true; return; }
     busy = true;
@@ -84,17 +86,29 @@ Module.preRun = (Module.preRun || []).concat([function () {
   });
 })();
 
-// Browsers start sound suspended until the page is touched or a key is pressed.
+// Browsers start sound suspended until the page is touched or a key is pressed. A hidden tab
+// runs no frames (the game pauses when it is shown again), so its sound is held meanwhile.
 (function () {
-  function resumeSound() {
+  function eachSound(action) {
     if (typeof AL === 'undefined' || !AL.contexts) return;
     for (var id in AL.contexts) {
       var context = AL.contexts[id];
-      if (context && context.audioCtx && context.audioCtx.state === 'suspended') context.audioCtx.resume();
+      if (context && context.audioCtx) action(context.audioCtx);
     }
+  }
+  function resumeSound() {
+    if (document.hidden) return;
+    eachSound(function (audio) { if (audio.state === 'suspended') audio.resume(); });
   }
   ['pointerdown', 'pointerup', 'touchend', 'keydown'].forEach(function (type) {
     window.addEventListener(type, resumeSound, {capture: true, passive: true});
+  });
+  document.addEventListener('visibilitychange', function () {
+    if (document.hidden) {
+      eachSound(function (audio) { if (audio.state === 'running') audio.suspend(); });
+    } else if (navigator.userActivation && navigator.userActivation.hasBeenActive) {
+      resumeSound();
+    }
   });
 })();
 

@@ -1,8 +1,8 @@
 #include "engine/app/BrowserLoop.h"
 
 #include <algorithm>
-#include <filesystem>
-#include <system_error>
+#include <optional>
+#include <vector>
 
 #include <emscripten.h>
 #include <emscripten/html5.h>
@@ -18,18 +18,27 @@ struct LoopState {
   double lastMs = 0.0;
   bool visible = true;
   bool quitLogged = false;
-  std::filesystem::file_time_type savedAt{};
+  std::optional<std::vector<PrefStore::Entry>> saved;  // as last handed to the page
 };
 
+bool SameEntries(const std::vector<PrefStore::Entry>& a, const std::vector<PrefStore::Entry>& b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const auto& x, const auto& y) {
+    return x.key == y.key && x.type == y.type && x.intValue == y.intValue && x.floatValue == y.floatValue;
+  });
+}
+
 // The saved state lives in the browser's storage, which the page copies the file system's
-// folder to; it is asked to each time the preferences file was replaced.
+// folder to; it is asked to whenever the frame changed the preferences (the store has written
+// them by then: without threads here, it writes at the end of the frame). The file's time
+// cannot tell: it counts whole seconds.
 void SaveWhenChanged(LoopState& state) {
   const PrefStore& prefs = state.session.engine->prefs();
   if (!prefs.persistent()) return;
-  std::error_code ec;
-  const auto written = std::filesystem::last_write_time(prefs.diskPath(), ec);
-  if (ec || written == state.savedAt) return;
-  state.savedAt = written;
+  std::vector<PrefStore::Entry> entries = prefs.Entries();
+  if (state.saved && SameEntries(entries, *state.saved)) return;
+  const bool first = !state.saved;
+  state.saved = std::move(entries);
+  if (first) return;  // as read at the start
   EM_ASM({ if (Module.droneSaveState) Module.droneSaveState(); });
 }
 

@@ -26,7 +26,8 @@ inline constexpr float kBrowserPixelRatio = 1.5f;
 void CapBrowserPixelRatio(QualitySettings& quality);
 
 // Hands the session to the browser and returns to it; frames run from then on. A hidden tab
-// loses focus (the game pauses) and its frames stop; shown again, the clock restarts from there.
+// runs no frames and counts as focus lost, so the game is paused when the tab is shown again;
+// its clock restarts from there.
 void RunBrowserLoop(BrowserSession session);
 
 }  // namespace engine

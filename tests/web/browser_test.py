@@ -258,8 +258,8 @@ def first_load(browser, url, out):
     check(bright(still_b.region(0, 0, int(width * 0.12), int(height * 0.15))) > 0.005, "the HUD's score is drawn")
     check(difference(still_a.region(*clock), flown.region(*clock)) > 0.5, "the clock runs")
 
-    saves = browser.run("return Module.droneSaves")
-    browser.wait_for(f"return Module.droneSaves >= {max(saves, 1)}", "the saved state stored in the browser", 20)
+    # Every change is copied to the browser's storage as it happens; wait for the last copy.
+    browser.wait_for("return Module.droneSaves > 0 && !Module.droneSaving()", "the saved state stored in the browser", 20)
     return read_state(browser)
 
 
@@ -269,6 +269,8 @@ def second_load(browser, url, expected):
     state = read_state(browser)
     check(state is not None and re.search(r"GameType\s*=\s*1\b", state) is not None,
           "the second load finds the mode the first one chose")
+    if state != expected:
+        print(f"first load left:\n{expected}\nsecond load found:\n{state}")
     check(state == expected, "the second load finds the whole saved state of the first")
 
 
