@@ -132,7 +132,7 @@ Module.postRun = (Module.postRun || []).concat([function () {
   window.dispatchEvent(new Event('resize'));
   setTimeout(function () {
     if (Module.droneFrames === 0 && Module.droneErrors.length) {
-      droneShowError('The game did not start: ' + Module.droneErrors.join(' '));
+      droneShowError('The game did not start: ' + Module.droneErrors[Module.droneErrors.length - 1]);
     }
   }, 1000);
 }]);
