@@ -107,13 +107,14 @@ drone_web_deps() {
 # first, when the cache has none yet). Needs the packages above.
 drone_build_web() {
   # Debian's emscripten is offline: it never fetches ports. Its prebuilt libraries are in
-  # /usr/share/emscripten/cache; a user who cannot write there gets a copy of their own
-  # (emscripten adds the library variants it builds).
+  # /usr/share/emscripten/cache; a user who cannot write there gets a cache of their own that
+  # links to them (emscripten adds the library variants it builds, and locks the cache).
   if [ -z "${EM_CACHE:-}" ] && [ ! -w /usr/share/emscripten/cache ]; then
     export EM_CACHE="$(drone_web_deps_root)/emscripten-cache"
     if [ ! -d "$EM_CACHE/sysroot" ]; then
       mkdir -p "$EM_CACHE"
-      cp -a /usr/share/emscripten/cache/. "$EM_CACHE/"
+      cp -as /usr/share/emscripten/cache/. "$EM_CACHE/"
+      rm -f "$EM_CACHE/cache.lock"
     fi
   fi
   # emscripten's JavaScript tools find Debian's node modules (acorn) here.
