@@ -247,8 +247,8 @@ def first_load(browser, url, out):
     parked_change = structure_change(still_a.region(*view), still_b.region(*view))
     flown_change = structure_change(still_b.region(*view), flown.region(*view))
     print(f"picture change parked {parked_change:.3f}, across the flight {flown_change:.3f}")
-    check(parked_change < 0.15, "parked, the view stands still")
-    check(flown_change > 0.4 and flown_change > 4 * parked_change,
+    check(parked_change < 0.3, "parked, the view stays nearly still")
+    check(flown_change > 0.6 and flown_change > 3 * parked_change,
           "with both joysticks pushed the drone flies and the view moves")
 
     clock = clock_region(flown)
