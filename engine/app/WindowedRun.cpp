@@ -14,6 +14,10 @@
 #include "engine/audio/AudioBackends.h"
 #include "engine/render/GlRendererFactory.h"
 
+#ifdef __EMSCRIPTEN__
+#include "engine/app/BrowserLoop.h"
+#endif
+
 namespace engine {
 
 int RunWindowed(const CommandLine& options, EngineOptions engineOptions, const ProgramInfo& program) {
@@ -48,10 +52,15 @@ int RunWindowed(const CommandLine& options, EngineOptions engineOptions, const P
   }
 
   engineOptions.headless = false;
-  // Outlives the engine, whose log writes into it to the end.
-  LogFile logFile(DefaultLogFile(program.name), stderr);
-  engineOptions.logSink = logFile.Sink();
-  Engine engine(std::move(engineOptions));
+  // Outlives the engine, whose log writes into it to the end. Both on the heap: in a browser
+  // they outlive this function.
+  auto logFile = std::make_unique<LogFile>(DefaultLogFile(program.name), stderr);
+  engineOptions.logSink = logFile->Sink();
+#ifdef __EMSCRIPTEN__
+  CapBrowserPixelRatio(engineOptions.quality);
+#endif
+  auto engineOwner = std::make_unique<Engine>(std::move(engineOptions));
+  Engine& engine = *engineOwner;
   engine.SetUrlOpener([](std::string_view url) { SDL_OpenURL(std::string(url).c_str()); });
   GlRendererOptions glOptions;
   glOptions.drawableSize = platform->drawableSize();
@@ -79,6 +88,10 @@ int RunWindowed(const CommandLine& options, EngineOptions engineOptions, const P
     return 2;
   }
 
+#ifdef __EMSCRIPTEN__
+  RunBrowserLoop(BrowserSession{std::move(logFile), std::move(platform), std::move(engineOwner)});
+  return 0;
+#else
   using Clock = std::chrono::steady_clock;
   auto last = Clock::now();
   while (!engine.quitRequested() && platform->PumpEvents(engine)) {
@@ -95,6 +108,7 @@ int RunWindowed(const CommandLine& options, EngineOptions engineOptions, const P
     engine.log().Warning(problem);
   }
   return 0;
+#endif
 }
 
 }  // namespace engine

@@ -43,6 +43,7 @@ drone_install_packages() {
   fi
 }
 
+# DRONE_JOBS caps the build's jobs (on a machine shared with other builds).
 drone_jobs() {
-  nproc 2>/dev/null || echo 2
+  if [ -n "${DRONE_JOBS:-}" ]; then echo "$DRONE_JOBS"; else nproc 2>/dev/null || echo 2; fi
 }

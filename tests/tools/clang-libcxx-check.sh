@@ -15,7 +15,10 @@ flags=(-std=c++20 -stdlib=libc++ -fsyntax-only -Wall -Wextra -Wno-unused-command
        -isystem /usr/include/freetype2)
 files=()
 for dir in "$@"; do
-  while IFS= read -r -d '' f; do files+=("$f"); done < <(find "$root/$dir" -name '*.cpp' -print0)
+  while IFS= read -r -d '' f; do
+    # Browser-only files need emscripten's headers; the browser build itself compiles them.
+    grep -q '^#include <emscripten' "$f" || files+=("$f")
+  done < <(find "$root/$dir" -name '*.cpp' -print0)
 done
 printf '%s\0' "${files[@]}" | xargs -0 -P "$(nproc)" -n 4 "$compiler" "${flags[@]}"
 echo "clang/libc++: ${#files[@]} source files compile"

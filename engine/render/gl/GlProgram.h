@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include <epoxy/gl.h>
+#include "engine/render/gl/GlApi.h"
 
 namespace engine::gl {
 

@@ -48,8 +48,8 @@ void GlRenderer::Report(const std::string& line) const {
 }
 
 bool GlRenderer::Initialise(std::string& error) {
-  gles_ = !epoxy_is_desktop_gl();
-  const int version = epoxy_gl_version();
+  gles_ = !gl::IsDesktopGl();
+  const int version = gl::GlVersion();
   if ((gles_ && version < 30) || (!gles_ && version < 33)) {
     error = fmt::format("the renderer needs OpenGL 3.3 or OpenGL ES 3.0; this context offers {} {}.{}",
                         gles_ ? "OpenGL ES" : "OpenGL", version / 10, version % 10);

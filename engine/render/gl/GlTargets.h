@@ -4,7 +4,7 @@
 
 #include <glm/glm.hpp>
 
-#include <epoxy/gl.h>
+#include "engine/render/gl/GlApi.h"
 
 namespace engine::gl {
 
