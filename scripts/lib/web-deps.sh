@@ -76,6 +76,28 @@ drone_build_web_dep() {
   touch "$stamp"
 }
 
+# zlib, built with its own configure script: the CMake file of Debian's source names a Windows
+# resource file that the source package leaves out.
+drone_build_web_zlib() {
+  local prefix=$1 root stamp
+  root=$(dirname "$prefix")
+  stamp="$prefix/.built-zlib"
+  [ -f "$stamp" ] && return 0
+  echo "Building zlib for WebAssembly (once, into $prefix)"
+  mkdir -p "$root/src/zlib" "$root/build" || return 1
+  local log="$root/build/zlib.log"
+  (
+    cd "$root/src/zlib" &&
+      { [ -n "$(find . -mindepth 2 -maxdepth 2 -name configure -print -quit)" ] ||
+        apt-get source -q zlib >"$root/build/zlib.source.log" 2>&1; } &&
+      cd "$(dirname "$(find . -mindepth 2 -maxdepth 2 -name configure | head -n 1)")" &&
+      CFLAGS="-O2 -DNDEBUG" emconfigure ./configure --static --prefix="$prefix" &&
+      emmake make -j "$(drone_jobs)" libz.a &&
+      emmake make install
+  ) >"$log" 2>&1 || { tail -n 30 "$log" >&2; echo "building zlib for WebAssembly failed (log: $log)" >&2; return 1; }
+  touch "$stamp"
+}
+
 # Prints the prefix that holds SDL2, Bullet, FreeType and zlib for WebAssembly, building them
 # when missing.
 drone_web_deps() {
@@ -98,12 +120,13 @@ drone_web_deps() {
     -DBUILD_BULLET2_DEMOS=OFF -DBUILD_OPENGL3_DEMOS=OFF -DBUILD_UNIT_TESTS=OFF -DBUILD_EXTRAS=OFF \
     -DBUILD_PYBULLET=OFF -DBUILD_ENET=OFF -DBUILD_CLSOCKET=OFF -DBUILD_BULLET3=OFF \
     -DINSTALL_LIBS=ON -DUSE_GRAPHICAL_BENCHMARK=OFF >&2 || return 1
-  # FreeType bakes the font; the TrueType reader alone, no compressed or colour fonts.
-  drone_build_web_dep freetype "$prefix" -DBUILD_SHARED_LIBS=OFF -DFT_DISABLE_ZLIB=ON \
+  # zlib packs the replay files; FreeType uses the same one (its own copy would clash with it).
+  drone_build_web_zlib "$prefix" >&2 || return 1
+  # FreeType bakes the font; the TrueType reader alone, no colour fonts.
+  drone_build_web_dep freetype "$prefix" -DBUILD_SHARED_LIBS=OFF -DFT_REQUIRE_ZLIB=ON \
+    -DZLIB_INCLUDE_DIR="$prefix/include" -DZLIB_LIBRARY="$prefix/lib/libz.a" \
     -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON >&2 ||
     return 1
-  # zlib packs the replay files.
-  drone_build_web_dep zlib "$prefix" -DBUILD_SHARED_LIBS=OFF >&2 || return 1
   echo "$prefix"
 }
 
