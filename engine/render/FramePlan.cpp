@@ -42,6 +42,17 @@ Mat4 DrawMatrix(const SceneObject& object, const PoseSource* poses, double physi
   return parent ? DrawMatrix(*parent, poses, physicsAlpha) * local : local;
 }
 
+Mat4 DrawMatrixUnder(const SceneObject& object, const Mat4& parentDrawMatrix, const PoseSource* poses,
+                     double physicsAlpha) {
+  Vec3 position;
+  Quat rotation;
+  if (poses && poses->RenderPose(object, physicsAlpha, position, rotation)) {
+    Mat4 m = glm::translate(Mat4(1.0f), position) * glm::mat4_cast(rotation);
+    return glm::scale(m, object.transform().lossyScale());
+  }
+  return parentDrawMatrix * object.transform().localMatrix();
+}
+
 FogSettings FogForDrawDistance(const FogSettings& environment, Colour background, float drawDistance,
                                float farPlane) {
   FogSettings fog = environment;

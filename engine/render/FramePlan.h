@@ -112,6 +112,10 @@ class FramePlan {
 // Where an object is drawn: its world matrix, with physics' drawn pose for any object on the
 // way up that a moving body carries (`poses` may be nullptr).
 Mat4 DrawMatrix(const SceneObject& object, const PoseSource* poses, double physicsAlpha);
+// The same for an object whose parent is drawn with `parentDrawMatrix` (a walk down a tree
+// computes each level once instead of again for every object below it).
+Mat4 DrawMatrixUnder(const SceneObject& object, const Mat4& parentDrawMatrix, const PoseSource* poses,
+                     double physicsAlpha);
 
 // The fog a camera draws with: the environment's, with its end brought inside the draw distance
 // so nothing is seen to be cut off; without fog but with a draw distance short of the far plane,

@@ -84,18 +84,19 @@ void StaticBatch::Update(const PoseSource* poses, double physicsAlpha, std::uint
 
   int order = 0;
   walk_.clear();
-  walk_.push_back(&object());
+  walk_.emplace_back(&object(), Mat4(1.0f));
   while (!walk_.empty()) {
-    SceneObject* at = walk_.back();
+    auto [at, parentDrawn] = walk_.back();
     walk_.pop_back();
     if (!at->activeSelf()) continue;
     if (at != &object()) {
       const StaticBatch* own = at->GetComponent<StaticBatch>();
       if (own && own->isActiveAndEnabled()) continue;
     }
+    const Mat4 drawn = at == &object() ? model_ : DrawMatrixUnder(*at, parentDrawn, poses, physicsAlpha);
     // Children in reverse so the walk meets them in the scene's order.
     const std::vector<SceneObject*>& children = at->children();
-    for (auto child = children.rbegin(); child != children.rend(); ++child) walk_.push_back(*child);
+    for (auto child = children.rbegin(); child != children.rend(); ++child) walk_.emplace_back(*child, drawn);
 
     MeshRenderer* renderer = at->GetComponent<MeshRenderer>();
     if (!renderer || !renderer->isActiveAndEnabled()) continue;
@@ -106,7 +107,7 @@ void StaticBatch::Update(const PoseSource* poses, double physicsAlpha, std::uint
     if (mesh->triangleCount() > static_cast<std::size_t>(std::max(maxTriangles, 0))) continue;
     if (mesh->bounds().empty) mesh->RecalculateBounds();
 
-    const Mat4 model = toRoot * DrawMatrix(*at, poses, physicsAlpha);
+    const Mat4 model = toRoot * drawn;
     auto [it, added] = members_.try_emplace(renderer);
     Member& m = it->second;
     const bool newMesh = m.mesh != mesh.get() || m.meshVersion != mesh->version() || m.material != material;

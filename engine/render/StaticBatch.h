@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -84,7 +85,8 @@ class StaticBatch final : public Component {
   std::vector<Cell> dirty_;       // cells to make again
   Mat4 model_{1.0f};
   float builtCellSize_ = 0.0f;
-  std::vector<SceneObject*> walk_;  // kept between frames so a walk allocates nothing
+  // Kept between frames so a walk allocates nothing: each object with its parent's drawn matrix.
+  std::vector<std::pair<SceneObject*, Mat4>> walk_;
   int builds_ = 0;
   long long piecesBuilt_ = 0;
 };
