@@ -41,6 +41,8 @@ struct EngineOptions {
   // Keeps the saved state in memory only, whatever the file options say (a replay plays on the
   // state it recorded and must not touch the player's).
   bool memoryPrefs = false;
+  // The device is played mainly by touch (the platform tells: see Application::touchFirst).
+  bool touchFirst = false;
   // The debounce clock: none for the run's own kind (virtual headless, real windowed).
   std::optional<Time::WallClockKind> wallClock;
   Log::Sink logSink;
@@ -83,6 +85,7 @@ class Engine final : public Application {
   void Quit() override { quitRequested_ = true; }
   void OpenUrl(std::string_view url) override;
   bool headless() const override { return options_.headless; }
+  bool touchFirst() const override { return options_.touchFirst; }
   bool quitRequested() const { return quitRequested_; }
 
   // Backends: null ones until the platform supplies real ones (before the first scene loads).

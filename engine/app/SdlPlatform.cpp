@@ -9,6 +9,12 @@
 #include <SDL.h>
 #include <fmt/format.h>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#elif defined(__APPLE__)
+#include <TargetConditionals.h>
+#endif
+
 #include "engine/app/Engine.h"
 #include "engine/app/SdlKeys.h"
 #include "engine/render/Renderer.h"
@@ -29,6 +35,16 @@ bool HasDisplay() {
 }
 
 }  // namespace
+
+bool TouchFirstPlatform() {
+#if defined(__EMSCRIPTEN__)
+  return EM_ASM_INT({ return window.matchMedia && window.matchMedia('(pointer: coarse)').matches ? 1 : 0; }) != 0;
+#elif defined(__ANDROID__) || (defined(TARGET_OS_IPHONE) && TARGET_OS_IPHONE)
+  return true;
+#else
+  return false;
+#endif
+}
 
 std::optional<VsyncMode> VsyncModeFromName(std::string_view name) {
   if (name == "on") return VsyncMode::On;

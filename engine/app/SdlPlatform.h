@@ -43,6 +43,10 @@ struct WindowOptions {
   int iconSize = 0;
 };
 
+// Whether this device is played mainly by touch: phones and tablets, and in a browser a screen
+// whose main pointer is coarse (a finger).
+bool TouchFirstPlatform();
+
 class SdlPlatform {
  public:
   // Opens the window with an OpenGL 3.3 core context made current. Nothing with `error` set

@@ -52,6 +52,7 @@ int RunWindowed(const CommandLine& options, EngineOptions engineOptions, const P
   }
 
   engineOptions.headless = false;
+  engineOptions.touchFirst = TouchFirstPlatform();
   // Outlives the engine, whose log writes into it to the end. Both on the heap: in a browser
   // they outlive this function.
   auto logFile = std::make_unique<LogFile>(DefaultLogFile(program.name), stderr);

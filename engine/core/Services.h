@@ -27,6 +27,9 @@ class Application {
   // Opens an address in the player's browser (logged instead when running headless).
   virtual void OpenUrl(std::string_view url) = 0;
   virtual bool headless() const = 0;
+  // The device is played mainly by touch (a phone or a tablet): on-screen controls show from
+  // the start instead of after the first touch.
+  virtual bool touchFirst() const { return false; }
 };
 
 struct Services {

@@ -4,14 +4,12 @@
 
 #include "engine/core/Registration.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/Services.h"
 #include "engine/input/Input.h"
 #include "engine/prefs/PrefStore.h"
 #include "engine/ui/OnScreenJoystick.h"
 #include "game/core/SaveKeys.h"
 
-#if defined(__APPLE__)
-#include <TargetConditionals.h>
-#endif
 
 namespace game {
 
@@ -63,18 +61,10 @@ std::string TouchControlsCaption(TouchControlsMode mode) {
   return "TOUCH: AUTO";
 }
 
-bool TouchFirstDevice() {
-#if defined(__ANDROID__) || (defined(TARGET_OS_IPHONE) && TARGET_OS_IPHONE)
-  return true;
-#else
-  return false;
-#endif
-}
-
 void TouchControls::OnStart() {
   axes_ = input().axes().Names();
   lastAxis_.assign(axes_.size(), 0.0f);
-  shown = touchFirst;
+  shown = touchFirst || application().touchFirst();
   // The controls stay as the scene made them until the first frame, so that the drone finds
   // its joysticks and hides the hover button of a drone that cannot hover.
 }

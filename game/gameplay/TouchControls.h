@@ -24,13 +24,12 @@ TouchControlsMode NextTouchControls(TouchControlsMode mode);
 // The options button's caption: "TOUCH: AUTO", "TOUCH: ALWAYS", "TOUCH: NEVER".
 std::string TouchControlsCaption(TouchControlsMode mode);
 // Phones and tablets: the game is played by touch first.
-bool TouchFirstDevice();
-
 class TouchControls : public engine::Behaviour {
  public:
   engine::Ref<engine::SceneObject> controls;
-  // Automatic shows the controls from the start here.
-  bool touchFirst = TouchFirstDevice();
+  // Automatic shows the controls from the start here, as it does on a device the platform
+  // calls touch-first (a phone, a tablet, a browser on a touch screen).
+  bool touchFirst = false;
   // Whether the controls are shown now.
   bool shown = false;
 

@@ -194,6 +194,20 @@ TEST_F(TouchControlsTest, ATouchFirstDeviceStartsWithThemAndTheChoiceCanChangeIn
   EXPECT_FALSE(ShownNow()) << "never";
 }
 
+// What the platform says of the device is enough: a phone's browser shows the sticks from the
+// first frame of flight, before any touch.
+TEST(TouchFirstPlatform, ThePlatformsWordShowsTheControlsFromTheFirstFrame) {
+  for (const bool touchFirst : {false, true}) {
+    std::unique_ptr<GameWorld> world =
+        touchFirst ? std::make_unique<GameWorld>(GameWorld::TouchFirst{}) : std::make_unique<GameWorld>();
+    world->prefs().SetInt(keys::GameType, static_cast<std::int32_t>(GameMode::FREE));
+    world->Load("GoalCourse");
+    world->Frame();
+    EXPECT_EQ(world->Object("Touch Controls").activeSelf(), touchFirst) << "touch-first " << touchFirst;
+    EXPECT_EQ(world->Get<TouchControls>("Game HUD").shown, touchFirst);
+  }
+}
+
 TEST_F(TouchControlsTest, HiddenButtonsCannotBeUsedAndAnUnhoveringDroneKeepsItsHoverButtonHidden) {
   Begin();
   auto& camera = world.Get<engine::Button>("Button Camera");

@@ -22,6 +22,13 @@ std::filesystem::path NewFolder() {
 }
 }  // namespace
 
+GameWorld::GameWorld(TouchFirst) : GameWorld() {
+  EngineOptions options = engine_->options();
+  options.touchFirst = true;
+  engine_.reset();
+  engine_ = std::make_unique<Engine>(std::move(options));
+}
+
 GameWorld::GameWorld(std::filesystem::path prefsFile) {
   if (prefsFile.empty()) {
     folder_ = NewFolder();

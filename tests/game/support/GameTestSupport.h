@@ -19,6 +19,9 @@ class GameWorld {
  public:
   // `prefsFile` empty: a fresh file in a folder of its own, removed at the end.
   explicit GameWorld(std::filesystem::path prefsFile = {});
+  // A world on a device the platform calls touch-first (a phone).
+  struct TouchFirst {};
+  explicit GameWorld(TouchFirst);
   ~GameWorld();
 
   engine::Engine& engine() { return *engine_; }
