@@ -2,6 +2,7 @@
 // The engine services a component reaches through its world. The application that runs the
 // engine fills every pointer; tests fill the ones they need.
 
+#include <filesystem>
 #include <string_view>
 
 namespace engine {
@@ -27,6 +28,9 @@ class Application {
   // Opens an address in the player's browser (logged instead when running headless).
   virtual void OpenUrl(std::string_view url) = 0;
   virtual bool headless() const = 0;
+  // Asks to watch a replay file after the current frame (the run sets this game aside meanwhile
+  // and comes back to it when the viewer is left).
+  virtual void WatchReplay(const std::filesystem::path& file) { (void)file; }
 };
 
 struct Services {
