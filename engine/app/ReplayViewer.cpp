@@ -9,6 +9,8 @@
 #include "engine/app/ReplayFile.h"
 #include "engine/input/KeyCodes.h"
 #include "engine/render/DrawList2D.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Transform.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/TextLayout.h"
 
@@ -17,7 +19,7 @@ namespace {
 
 constexpr double kScrubSeconds = 5.0;
 // Gamepad buttons as the platform numbers them.
-constexpr int kPadA = 0, kPadB = 1, kPadLeftShoulder = 9, kPadRightShoulder = 10, kPadUp = 11, kPadDown = 12;
+constexpr int kPadA = 0, kPadB = 1, kPadY = 3, kPadLeftShoulder = 9, kPadRightShoulder = 10, kPadUp = 11, kPadDown = 12;
 
 // The HUD's look: a dark translucent panel, white labels, the accent for what is active.
 constexpr Colour kPanel{0.05f, 0.07f, 0.10f, 0.78f};
@@ -80,6 +82,9 @@ ReplayViewer::Layout ReplayViewer::LayOut(Vec2 screen) {
   l.slower = Rect2D{Vec2(x, y0), Vec2(x + button, y1)};
   x += button + gap;
   l.faster = Rect2D{Vec2(x, y0), Vec2(x + button, y1)};
+  x += button + gap;
+  l.camera = Rect2D{Vec2(x, y0), Vec2(x + 2.5f * button, y1)};
+  x += 1.5f * button;
   l.close = Rect2D{Vec2(l.bar.max.x - gap - button, y0), Vec2(l.bar.max.x - gap, y1)};
   // The track between the speed buttons and the clock (which takes 250 px before the close).
   const float left = x + button + 2 * gap, right = l.close.min.x - 250.0f * u;
@@ -108,6 +113,8 @@ void ReplayViewer::Press(Vec2 at, Vec2 screen) {
     playback_->FasterOrSlower(-1);
   } else if (l.faster.Contains(at)) {
     playback_->FasterOrSlower(1);
+  } else if (l.camera.Contains(at)) {
+    camera_ = (camera_ + 1) % cameraCount();
   } else if (l.progress.Contains(at) || Rect2D{Vec2(l.progress.min.x, l.bar.min.y), Vec2(l.progress.max.x, l.bar.max.y)}.Contains(at)) {
     std::string error;
     const double fraction = (at.x - l.progress.min.x) / std::max(l.progress.width(), 1.0f);
@@ -124,11 +131,80 @@ void ReplayViewer::HandleControls() {
   if (in.GetKeyDown(Key::Down) || in.GetKeyDown(Key::JoystickButton(kPadDown))) playback_->FasterOrSlower(-1);
   if (in.GetKeyDown(Key::Left) || in.GetKeyDown(Key::JoystickButton(kPadLeftShoulder))) Scrub(-kScrubSeconds);
   if (in.GetKeyDown(Key::Right) || in.GetKeyDown(Key::JoystickButton(kPadRightShoulder))) Scrub(kScrubSeconds);
+  if (in.GetKeyDown(Key::C) || in.GetKeyDown(Key::JoystickButton(kPadY))) camera_ = (camera_ + 1) % cameraCount();
   const Vec2 screen = playback_->engine().renderer().screenSize();
-  if (in.GetKeyDown(Key::Mouse0)) Press(in.mousePosition(), screen);
+  if (in.GetKeyDown(Key::Mouse0)) {
+    dragging_ = !OnBar(in.mousePosition());
+    lastMouse_ = in.mousePosition();
+    Press(in.mousePosition(), screen);
+  }
+  if (!in.GetKey(Key::Mouse0)) dragging_ = false;
+  Orbit();
   for (const Touch& touch : in.touches()) {
     if (touch.phase == TouchPhase::Began) Press(touch.position, screen);
   }
+}
+
+int ReplayViewer::cameraCount() const {
+  const ReplayHooks& hooks = playback_->engine().options().replay;
+  return 1 + static_cast<int>(hooks.viewerCameras.size()) + (hooks.viewerFocus.empty() ? 0 : 1);
+}
+
+std::string ReplayViewer::cameraLabel() const {
+  const auto& cameras = playback_->engine().options().replay.viewerCameras;
+  if (camera_ == 0) return "REPLAY";
+  if (camera_ <= static_cast<int>(cameras.size())) return cameras[static_cast<std::size_t>(camera_ - 1)].first;
+  return "ORBIT";
+}
+
+bool ReplayViewer::OnBar(Vec2 at) const {
+  const Layout l = LayOut(playback_->engine().renderer().screenSize());
+  return at.y <= l.bar.max.y + 4.0f;
+}
+
+// Drag (mouse or one finger) turns the orbit; the wheel and a pinch bring it nearer or further.
+void ReplayViewer::Orbit() {
+  if (cameraLabel() != "ORBIT") return;
+  Input& in = controls_;
+  Vec2 turn(0.0f);
+  if (dragging_) {
+    turn += in.mousePosition() - lastMouse_;
+    lastMouse_ = in.mousePosition();
+  }
+  float zoom = std::pow(0.9f, in.scrollDelta().y);
+  const auto& touches = in.touches();
+  if (touches.size() == 1 && !OnBar(touches[0].position - touches[0].deltaPosition)) turn += touches[0].deltaPosition;
+  if (touches.size() == 2) {
+    const float spread = glm::length(touches[0].position - touches[1].position);
+    if (lastPinch_ > 1.0f && spread > 1.0f) zoom *= lastPinch_ / spread;
+    lastPinch_ = spread;
+  } else {
+    lastPinch_ = 0.0f;
+  }
+  orbitYaw_ = std::fmod(orbitYaw_ - turn.x * 0.3f, 360.0f);
+  orbitPitch_ = std::clamp(orbitPitch_ - turn.y * 0.3f, -10.0f, 85.0f);
+  orbitDistance_ = std::clamp(orbitDistance_ * zoom, 1.5f, 60.0f);
+}
+
+// The chosen view as the renderer's camera pose; the replay's objects never move for it.
+void ReplayViewer::ApplyCamera() {
+  Engine& engine = playback_->engine();
+  const ReplayHooks& hooks = engine.options().replay;
+  std::optional<Renderer::CameraPose> pose;
+  if (camera_ > 0 && camera_ <= static_cast<int>(hooks.viewerCameras.size())) {
+    if (const SceneObject* object = engine.world().Find(hooks.viewerCameras[static_cast<std::size_t>(camera_ - 1)].second)) {
+      pose = Renderer::CameraPose{object->transform().position(), object->transform().rotation()};
+    }
+  } else if (camera_ > 0) {
+    if (const SceneObject* focus = engine.world().Find(hooks.viewerFocus)) {
+      const Vec3 target = focus->transform().position();
+      const float yaw = glm::radians(orbitYaw_), pitch = glm::radians(orbitPitch_);
+      const Vec3 from = target + orbitDistance_ * Vec3(std::cos(pitch) * std::sin(yaw), std::sin(pitch),
+                                                       std::cos(pitch) * std::cos(yaw));
+      pose = Renderer::CameraPose{from, LookRotation(target - from)};
+    }
+  }
+  engine.renderer().SetCameraOverride(pose);
 }
 
 void ReplayViewer::RunFrame(double realSeconds) {
@@ -136,7 +212,9 @@ void ReplayViewer::RunFrame(double realSeconds) {
   HandleControls();
   if (leaving_) return;
   const std::int64_t before = playback_->frame();
+  ApplyCamera();
   playback_->Advance(realSeconds);
+  ApplyCamera();
   // A frame that played none of the replay (paused, at its end, or a screen faster than its
   // frames) still draws its world as it stands, with the bar.
   Engine& engine = playback_->engine();
@@ -147,7 +225,7 @@ void ReplayViewer::BuildDrawList(DrawList2D& list, Vec2 screenSize) {
   const Layout l = LayOut(screenSize);
   const float u = std::max(screenSize.y / 720.0f, 0.5f);
   list.AddRect(l.bar.min, l.bar.max, kPanel);
-  for (const Rect2D* r : {&l.pause, &l.slower, &l.faster, &l.close}) list.AddRect(r->min, r->max, kButton);
+  for (const Rect2D* r : {&l.pause, &l.slower, &l.faster, &l.camera, &l.close}) list.AddRect(r->min, r->max, kButton);
   // Pause: two bars, or a play triangle (as a narrowing stack of strips) while paused.
   const Vec2 c = l.pause.centre();
   const float s = 12.0f * u;
@@ -192,8 +270,9 @@ void ReplayViewer::BuildDrawList(DrawList2D& list, Vec2 screenSize) {
       }
     }
   };
-  text("-", l.slower, TextAlign::Centre, kLabel, false);
+  text("\u2212", l.slower, TextAlign::Centre, kLabel, false);
   text("+", l.faster, TextAlign::Centre, kLabel, false);
+  text(cameraLabel(), l.camera, TextAlign::Centre, camera_ == 0 ? kLabel : kAccent, false);
   const Rect2D info{Vec2(l.progress.max.x + 12 * u, l.bar.min.y), Vec2(l.close.min.x - 12 * u, l.bar.max.y)};
   text(SpeedLabel(playback_->speed()), info, TextAlign::Left, playback_->speed() == 1.0 ? kLabel : kAccent, true);
   text(fmt::format("{} / {}", Clock(playback_->seconds()), Clock(length)), info, TextAlign::Right, kLabel, true);

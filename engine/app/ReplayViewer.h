@@ -7,6 +7,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/app/ReplayPlayback.h"
 #include "engine/input/Input.h"
@@ -30,9 +32,14 @@ class ReplayViewer final : public Overlay {
   void RunFrame(double realSeconds);
   bool leaving() const { return leaving_; }
   ReplayPlayback& playback() { return *playback_; }
+  // The views: the replay's own, the program's camera objects (ReplayHooks::viewerCameras) and
+  // an orbit around its focus object. C / pad Y / the bar's camera button go to the next.
+  int cameraCount() const;
+  int camera() const { return camera_; }
+  std::string cameraLabel() const;
   // The bar's parts in pixels for a screen of `screen` (origin bottom left).
   struct Layout {
-    Rect2D bar, close, pause, slower, faster, progress;
+    Rect2D bar, close, pause, slower, faster, camera, progress;
   };
   static Layout LayOut(Vec2 screen);
 
@@ -46,11 +53,19 @@ class ReplayViewer final : public Overlay {
   void Press(Vec2 at, Vec2 screen);
   void Scrub(double seconds);
   void AttachBar();
+  void Orbit();
+  void ApplyCamera();
+  bool OnBar(Vec2 at) const;
 
   std::unique_ptr<ReplayPlayback> playback_;
   Input controls_;
   std::shared_ptr<Font> font_;
   bool leaving_ = false;
+  int camera_ = 0;
+  float orbitYaw_ = 200.0f, orbitPitch_ = 25.0f, orbitDistance_ = 7.0f;  // degrees, metres
+  bool dragging_ = false;  // a drag that began off the bar turns the orbit
+  Vec2 lastMouse_{0.0f};
+  float lastPinch_ = 0.0f;
 };
 
 }  // namespace engine

@@ -16,7 +16,10 @@
 
 #include "engine/app/ReplayFile.h"
 #include "engine/app/ReplayViewer.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Transform.h"
 #include "engine/input/KeyCodes.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/DrawList2D.h"
 #include "game/replay/GameReplays.h"
 #include "tests/support/RunProgram.h"
@@ -145,7 +148,7 @@ TEST_F(ReplayViewerTest, WatchingWithTheBarAndControlsReachesStraightPlaybackSta
   ReplayPlayback& playback = viewer->playback();
   // Played at 1x, paused, at 4x, scrubbed ahead and back, at 0.25x: every state is the one
   // straight playback has at that frame.
-  const std::vector<engine::KeyCodeValue> keys = {0, 0, Key::Space, 0, Key::Space, Key::Up, Key::Up, 0, 0,
+  const std::vector<engine::KeyCodeValue> keys = {0, 0, Key::Space, 0, Key::Space, Key::C, Key::Up, Key::Up, 0, Key::C, 0,
                                                   Key::Right, 0, Key::Left, Key::Down, Key::Down, Key::Down, Key::Down,
                                                   0, 0};
   std::vector<std::int64_t> frames;
@@ -159,6 +162,32 @@ TEST_F(ReplayViewerTest, WatchingWithTheBarAndControlsReachesStraightPlaybackSta
   for (std::size_t i = 0; i < frames.size(); ++i) {
     EXPECT_EQ(hashes[i], StraightHash(frames[i])) << "after key " << i << " at frame " << frames[i];
   }
+}
+
+TEST_F(ReplayViewerTest, TheCameraKeyGoesThroughTheViewsAndOnlyTheOrbitMovesTheDrawnCamera) {
+  auto viewer = Open();
+  ASSERT_TRUE(viewer);
+  Frame(*viewer);
+  engine::Renderer& renderer = viewer->playback().engine().renderer();
+  const std::vector<std::string> labels = {"CHASE", "ORBIT", "REPLAY", "CHASE"};
+  ASSERT_EQ(viewer->cameraCount(), 3);
+  EXPECT_EQ(viewer->cameraLabel(), "REPLAY");
+  EXPECT_FALSE(renderer.cameraOverride());
+  for (std::size_t i = 0; i < labels.size(); ++i) {
+    Frame(*viewer, i % 2 ? Key::C : Key::JoystickButton(3));
+    EXPECT_EQ(viewer->cameraLabel(), labels[i]);
+    EXPECT_EQ(renderer.cameraOverride().has_value(), labels[i] != "REPLAY") << labels[i];
+  }
+  Frame(*viewer, Key::C);  // the orbit: around the drone, at its distance
+  ASSERT_TRUE(renderer.cameraOverride());
+  const engine::SceneObject* drone = viewer->playback().engine().world().Find("Drone");
+  ASSERT_NE(drone, nullptr);
+  const float distance = glm::length(renderer.cameraOverride()->position - drone->transform().position());
+  EXPECT_NEAR(distance, 7.0f, 0.5f);
+  // A wheel step brings it nearer.
+  viewer->controls().Queue(engine::InputEvent::Scroll(engine::Vec2(0.0f, 2.0f)));
+  Frame(*viewer);
+  EXPECT_LT(glm::length(renderer.cameraOverride()->position - drone->transform().position()), distance - 0.5f);
 }
 
 TEST_F(ReplayViewerTest, AFileThatCannotBePlayedIsRefusedWithItsName) {
