@@ -22,6 +22,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/DrawList2D.h"
 #include "game/replay/GameReplays.h"
+#include "game/replay/ReplayStore.h"
 #include "tests/support/RunProgram.h"
 
 namespace game {
@@ -237,6 +238,36 @@ TEST_F(ReplayViewerTest, TheRunnerSaysWhenAReplayCannotBeWatchedAndGoesOn) {
   EXPECT_THAT(run.out, HasSubstr("cannot watch the replay"));
   EXPECT_THAT(run.out, HasSubstr("object Drone"));
   EXPECT_THAT(run.out, testing::Not(HasSubstr("watched frame=")));
+}
+
+// The game-over panel's button: the newest kept game of the level and mode is watched.
+TEST_F(ReplayViewerTest, TheWatchReplayButtonOpensTheNewestKeptGame) {
+  const std::string folder = dir_ + "/player";
+  std::filesystem::create_directories(folder);
+  std::string error;
+  auto journal = engine::ReadReplayFile(dir_ + "/game.replay", error);
+  ASSERT_TRUE(journal) << error;
+  ReplayStore store(ReplayStore::RootBeside(folder + "/prefs.toml"));
+  const std::string script = "at 0.1 call \"UI Manager\" UIManager.WatchReplay\nat 0.3 key down Escape\n";
+  testing_support::WriteFile(dir_ + "/button.txt", script);
+  const std::vector<std::string> args = {"--headless", "--scene", "Park", "--mode", "timetrial", "--prefs",
+                                         folder + "/prefs.toml", "--script", dir_ + "/button.txt"};
+
+  // Nothing kept yet: a warning, and the game goes on.
+  const auto none = testing_support::RunProgram(DRONE_GAME_BINARY, args);
+  EXPECT_EQ(none.exitCode, 0) << none.err;
+  EXPECT_THAT(none.out, HasSubstr("Watch replay: no timetrial game of Park is kept"));
+  EXPECT_THAT(none.out, testing::Not(HasSubstr("watched frame=")));
+
+  const auto older = store.Keep(*journal, error);
+  ASSERT_TRUE(older) << error;
+  const auto newer = store.Keep(*journal, error);
+  ASSERT_TRUE(newer) << error;
+  ASSERT_NE(*older, *newer);
+  const auto run = testing_support::RunProgram(DRONE_GAME_BINARY, args);
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_THAT(run.out, HasSubstr("watch replay: " + newer->string()));
+  EXPECT_THAT(run.out, HasSubstr("watched frame="));
 }
 
 }  // namespace
