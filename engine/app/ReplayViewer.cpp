@@ -18,8 +18,8 @@ namespace engine {
 namespace {
 
 constexpr double kScrubSeconds = 5.0;
-// Gamepad buttons as the platform numbers them.
-constexpr int kPadA = 0, kPadB = 1, kPadY = 3, kPadLeftShoulder = 9, kPadRightShoulder = 10, kPadUp = 11, kPadDown = 12;
+// Gamepad buttons as the engine numbers them (engine/app/GamepadInput.h).
+constexpr int kPadA = 0, kPadB = 1, kPadY = 3, kPadLeftShoulder = 4, kPadRightShoulder = 5, kPadUp = 11, kPadDown = 12;
 
 // The HUD's look: a dark translucent panel, white labels, the accent for what is active.
 constexpr Colour kPanel{0.05f, 0.07f, 0.10f, 0.78f};

@@ -137,10 +137,12 @@ TEST_F(ReplayViewerTest, ScrubbingKeysMoveFiveSecondsEitherWay) {
   ASSERT_GT(playback.lengthSeconds(), 6.5);
   Frame(*viewer, Key::Right);
   EXPECT_NEAR(playback.seconds(), 5.0, 3 * kDt);  // the frame nearest the place, then one played
-  Frame(*viewer, Key::JoystickButton(9));  // left shoulder
+  Frame(*viewer, Key::JoystickButton(4));  // left shoulder
   EXPECT_NEAR(playback.seconds(), kDt, 3 * kDt);
   Frame(*viewer, Key::Left);  // clamped at the start
   EXPECT_EQ(playback.frame(), 1);
+  Frame(*viewer, Key::JoystickButton(5));  // right shoulder
+  EXPECT_NEAR(playback.seconds(), 5.0, 3 * kDt);
 }
 
 TEST_F(ReplayViewerTest, WatchingWithTheBarAndControlsReachesStraightPlaybackStates) {
