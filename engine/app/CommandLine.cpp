@@ -36,6 +36,8 @@ std::string CommandLineHelp(const std::string& program, const std::vector<ExtraO
       "  --replay FILE       headless: play the replay FILE (its level, mode, drone and saved\n"
       "                      state), printing its state checks as 'hash FRAME HEX'; exits 3\n"
       "                      at the first frame that differs from the recording\n"
+      "  --watch FILE        watch the replay FILE in the viewer once the first scene loaded\n"
+      "                      (headless: the script's input reaches the viewer until it is left)\n"
       "  --render            headless: draw every frame with the real renderer (in a hidden\n"
       "                      window; with no display, through the offscreen driver) so that\n"
       "                      scripts can take screenshots and --stats counts draw calls\n"
@@ -163,6 +165,10 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args, const s
     } else if (arg == "--script") {
       if (!cursor.Value(arg, value)) return fail(cursor.error);
       options.script = value;
+    } else if (arg == "--watch") {
+      if (!cursor.Value(arg, value)) return fail(cursor.error);
+      if (value.empty()) return fail("option --watch needs a file name");
+      options.watch = value;
     } else if (arg == "--record" || arg == "--replay") {
       if (!cursor.Value(arg, value)) return fail(cursor.error);
       if (value.empty()) return fail(fmt::format("option {} needs a file name", arg));
@@ -209,10 +215,10 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args, const s
       return std::none_of(extra.begin(), extra.end(),
                           [&](const ExtraOption& o) { return o.name == given.first && o.withReplay; });
     });
-    if (!options.script.empty() || !options.record.empty() || !options.scene.empty() || options.seed ||
+    if (!options.script.empty() || !options.record.empty() || !options.scene.empty() || options.seed || !options.watch.empty() ||
         options.seconds || options.frames || gameOptions || options.render) {
       return fail("--replay plays the replay's own scene, input, seed and options: give it without --script, "
-                  "--record, --scene, --seed, --seconds, --frames, --render or game options");
+                  "--record, --scene, --seed, --watch, --seconds, --frames, --render or game options");
     }
   }
   return CommandLineResult{options, {}};

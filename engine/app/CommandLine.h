@@ -43,6 +43,7 @@ struct CommandLine {
   std::filesystem::path script;
   std::filesystem::path record;  // headless: the replay file the run is recorded to
   std::filesystem::path replay;  // headless: the replay file played instead of a script
+  std::filesystem::path watch;   // a replay file watched in the viewer once the first scene loaded
   std::filesystem::path prefs;
   std::optional<std::uint32_t> seed;
   std::vector<std::filesystem::path> contentDirs;

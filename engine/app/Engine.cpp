@@ -103,6 +103,17 @@ void Engine::OpenUrl(std::string_view url) {
   }
 }
 
+void Engine::WatchReplay(const std::filesystem::path& file) {
+  log_.Write(fmt::format("watch replay: {}", file.string()));
+  watchRequest_ = file;
+}
+
+std::optional<std::filesystem::path> Engine::TakeWatchRequest() {
+  std::optional<std::filesystem::path> request = std::move(watchRequest_);
+  watchRequest_.reset();
+  return request;
+}
+
 void Engine::SetFocus(bool focused) {
   input_.Queue(InputEvent::FocusChange(focused));
 }

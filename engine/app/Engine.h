@@ -86,6 +86,9 @@ class Engine final : public Application {
   void OpenUrl(std::string_view url) override;
   bool headless() const override { return options_.headless; }
   bool touchFirst() const override { return options_.touchFirst; }
+  void WatchReplay(const std::filesystem::path& file) override;
+  // The replay asked for since the last call, if any (the windowed run takes it after a frame).
+  std::optional<std::filesystem::path> TakeWatchRequest();
   bool quitRequested() const { return quitRequested_; }
 
   // Backends: null ones until the platform supplies real ones (before the first scene loads).
@@ -129,6 +132,7 @@ class Engine final : public Application {
   void PublishServices();
 
   bool quitRequested_ = false;
+  std::optional<std::filesystem::path> watchRequest_;
   bool audioPausedByFocus_ = false;
   bool reseeded_ = false;
 };

@@ -14,6 +14,7 @@
 #include "engine/app/ScriptExecutor.h"
 #include "engine/app/SdlPlatform.h"
 #include "engine/app/ValueHistogram.h"
+#include "engine/app/WatchSession.h"
 #include "engine/core/TextFile.h"
 #include "engine/render/GlRendererFactory.h"
 
@@ -183,6 +184,8 @@ int RunHeadless(const CommandLine& options, EngineOptions engineOptions) {
     return 2;
   }
 
+  if (!options.watch.empty()) engine.WatchReplay(options.watch);
+
   ScriptExecutor executor(engine, script ? script->file : std::string(), Print);
   const std::vector<ScriptCommand> noCommands;
   const std::vector<ScriptCommand>& commands = script ? script->commands : noCommands;
@@ -209,14 +212,42 @@ int RunHeadless(const CommandLine& options, EngineOptions engineOptions) {
   executor.SetPeriodFigures([&figures] { return figures.TakePeriod(); });
   using Clock = std::chrono::steady_clock;
   const auto wallStart = Clock::now();
+  // A replay watched (--watch, or the game asking): the script's input reaches its viewer, and
+  // the player's engine runs no frames until the viewer is left.
+  std::unique_ptr<WatchSession> watched;
+  auto endWatching = [&] {
+    ReplayPlayback& playback = watched->viewer().playback();
+    const auto& stateHash = playback.engine().options().replay.stateHash;
+    Print(fmt::format("watched frame={} hash={:016x}", playback.frame(),
+                      stateHash ? stateHash(playback.engine()) : 0));
+    watched.reset();
+    executor.WatchWith(nullptr, nullptr);
+    // Keys pressed before watching were let go in the viewer.
+    engine.input().ReleaseAll();
+  };
   long long frame = 0;
   for (;; ++frame) {
     const double frameStart = static_cast<double>(frame) * dt;
     if (options.frames && frame >= *options.frames) break;
     if (options.seconds && frameStart >= *options.seconds - kEpsilon) break;
     const auto begin = Clock::now();
+    if (watched) {
+      // Scrubbing back builds a new playback engine: follow its renderer.
+      executor.WatchWith(&watched->viewer().controls(), &watched->viewer().playback().engine().renderer());
+    }
     runDue(frameStart);
     if (stop) break;
+    if (watched) {
+      if (!limited && next >= commands.size()) break;
+      watched->viewer().RunFrame(dt);
+      if (platform) {
+        platform->DiscardEvents();
+        platform->FollowDrawableSize(watched->viewer().playback().engine().renderer());
+        platform->SwapBuffers();
+      }
+      if (watched->viewer().leaving()) endWatching();
+      continue;
+    }
     executor.BeforeFrame();
     if (!limited && next >= commands.size()) break;  // the script has played out
     engine.RunFrame(dt);
@@ -229,7 +260,11 @@ int RunHeadless(const CommandLine& options, EngineOptions engineOptions) {
     figures.AddFrame(std::chrono::duration<double, std::milli>(Clock::now() - begin).count(),
                      platform ? &engine.renderer() : nullptr);
     if (engine.quitRequested()) break;
+    if (std::optional<std::filesystem::path> file = engine.TakeWatchRequest()) {
+      watched = WatchSession::Open(engine, *file, platform ? WindowRendererSetUp(*platform) : nullptr);
+    }
   }
+  if (watched) endWatching();
   // Commands due exactly at the end of a limited run still run.
   if (!stop && limited) runDue(static_cast<double>(frame) * dt);
   if (!stop && next < commands.size()) {

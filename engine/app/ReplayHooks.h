@@ -29,6 +29,10 @@ struct ReplayHooks {
   std::function<std::uint64_t(Engine&)> stateHash;
   // A recording ends (in play and under --record): the program adds its last tags (the score).
   std::function<void(Engine&, InputJournal&)> gameEnds;
+  // What the replay viewer can look through besides the replay's own view: camera objects by
+  // name (their poses, drawn from without moving them), and the object its orbit camera circles.
+  std::vector<std::pair<std::string, std::string>> viewerCameras;  // (label, object name)
+  std::string viewerFocus;
   // A recorded game came to its end (over, left, or the window closed): the program keeps it.
   std::function<void(Engine&, InputJournal&&)> keep;
 };

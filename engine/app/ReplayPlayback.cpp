@@ -41,8 +41,10 @@ ReplayPlayback::ReplayPlayback(InputJournal journal, EngineOptions options)
   for (double step : journal_.frameSteps) elapsed_.push_back(total += step);
 }
 
-std::unique_ptr<ReplayPlayback> ReplayPlayback::Open(InputJournal journal, EngineOptions options, std::string& error) {
+std::unique_ptr<ReplayPlayback> ReplayPlayback::Open(InputJournal journal, EngineOptions options, std::string& error,
+                                                     std::function<void(Engine&)> setUp) {
   std::unique_ptr<ReplayPlayback> playback(new ReplayPlayback(std::move(journal), std::move(options)));
+  playback->setUp_ = std::move(setUp);
   if (!playback->Restart(error)) return nullptr;
   return playback;
 }
@@ -51,6 +53,7 @@ bool ReplayPlayback::Restart(std::string& error) {
   player_.reset();
   engine_.reset();  // one engine at a time: the clock seeds are the process's
   engine_ = std::make_unique<Engine>(options_);
+  if (setUp_) setUp_(*engine_);
   frame_ = 0;
   budget_ = 0.0;
   if (!StartReplay(*engine_, journal_, error)) return false;

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,7 +32,10 @@ class ReplayPlayback {
   static constexpr std::array<double, 5> kSpeeds{0.25, 0.5, 1.0, 2.0, 4.0};
 
   // Nothing, with `error` set, when the journal cannot be played.
-  static std::unique_ptr<ReplayPlayback> Open(InputJournal journal, EngineOptions options, std::string& error);
+  // `setUp` runs on every engine it builds (again when scrubbing back), before the scene loads:
+  // where a window's renderer is given to it.
+  static std::unique_ptr<ReplayPlayback> Open(InputJournal journal, EngineOptions options, std::string& error,
+                                              std::function<void(Engine&)> setUp = nullptr);
   ReplayPlayback(const ReplayPlayback&) = delete;
   ReplayPlayback& operator=(const ReplayPlayback&) = delete;
 
@@ -67,6 +71,7 @@ class ReplayPlayback {
 
   InputJournal journal_;
   EngineOptions options_;
+  std::function<void(Engine&)> setUp_;
   std::vector<double> elapsed_;  // seconds of play before each frame, and the length last
   std::unique_ptr<Engine> engine_;
   std::unique_ptr<JournalPlayer> player_;

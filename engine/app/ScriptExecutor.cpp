@@ -137,31 +137,33 @@ ScriptExecutor::Outcome ScriptExecutor::Execute(const ScriptCommand& c) {
   return Outcome::Continue;
 }
 
+Input& ScriptExecutor::input() const { return controls_ ? *controls_ : engine_.input(); }
+
 ScriptExecutor::Outcome ScriptExecutor::OnInput(const ScriptCommand& c) {
   using Kind = ScriptCommand::Kind;
   switch (c.kind) {
     case Kind::KeyDown:
-      engine_.input().Queue(InputEvent::KeyDown(c.key));
+      input().Queue(InputEvent::KeyDown(c.key));
       break;
     case Kind::KeyUp:
-      engine_.input().Queue(InputEvent::KeyUp(c.key));
+      input().Queue(InputEvent::KeyUp(c.key));
       break;
     case Kind::Axis:
-      engine_.input().Queue(InputEvent::Hold(c.text, c.numbers[0]));
+      input().Queue(InputEvent::Hold(c.text, c.numbers[0]));
       break;
     case Kind::Pad:
-      engine_.input().Queue(InputEvent::PadConnection(c.intValue, c.flag));
+      input().Queue(InputEvent::PadConnection(c.intValue, c.flag));
       break;
     case Kind::MouseMove:
-      engine_.input().Queue(InputEvent::MouseMove({c.numbers[0], c.numbers[1]}));
+      input().Queue(InputEvent::MouseMove({c.numbers[0], c.numbers[1]}));
       break;
     case Kind::MouseButton:
-      engine_.input().Queue(c.flag ? InputEvent::KeyDown(c.key) : InputEvent::KeyUp(c.key));
+      input().Queue(c.flag ? InputEvent::KeyDown(c.key) : InputEvent::KeyUp(c.key));
       break;
     case Kind::Touch: {
       InputEvent e = InputEvent::TouchDown(c.intValue, {c.numbers[0], c.numbers[1]});
       e.type = c.touch;
-      engine_.input().Queue(std::move(e));
+      input().Queue(std::move(e));
       break;
     }
     default:
@@ -334,7 +336,7 @@ ScriptExecutor::Outcome ScriptExecutor::OnRun(const ScriptCommand& c) {
       break;
     }
     case Kind::Screenshot:
-      engine_.renderer().RequestCapture(c.text);
+      (capture_ ? *capture_ : engine_.renderer()).RequestCapture(c.text);
       break;
     case Kind::Usage: {
       const std::optional<long long> rss = ResidentKilobytes();

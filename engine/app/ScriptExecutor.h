@@ -15,6 +15,8 @@ namespace engine {
 
 class Component;
 class Engine;
+class Input;
+class Renderer;
 class OnScreenJoystick;
 class SceneObject;
 
@@ -26,6 +28,12 @@ class ScriptExecutor {
   // Output lines (print, prefs) go to `output`; errors go to standard error as FILE:LINE: message.
   ScriptExecutor(Engine& engine, std::string file, Output output);
   Outcome Execute(const ScriptCommand& command);
+  // While a replay is watched: input commands go to the viewer's `controls` and screenshots show
+  // its `renderer` (null for both: the engine's own again).
+  void WatchWith(Input* controls, Renderer* renderer) {
+    controls_ = controls;
+    capture_ = renderer;
+  }
   // Before every frame, after the commands due: carries the `joystick` thumbs on (see Thumb).
   void BeforeFrame();
 
@@ -61,7 +69,10 @@ class ScriptExecutor {
   void PressThumb(OnScreenJoystick& stick, Thumb& thumb);
   void MoveThumb(OnScreenJoystick& stick, Thumb& thumb);
 
+  Input& input() const;
   Engine& engine_;
+  Input* controls_ = nullptr;
+  Renderer* capture_ = nullptr;
   std::map<std::string, Thumb> thumbs_;  // by the stick's object name
   std::string file_;
   Output output_;

@@ -244,9 +244,19 @@ void SdlPlatform::QueueDrawableSize(Input& input) {
   }
 }
 
+bool SdlPlatform::PumpEvents(Input& controls, Log& log) {
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) HandleEvent(event, controls, log, nullptr);
+  pads_.Publish(controls);
+  return !quit_;
+}
+
 void SdlPlatform::HandleEvent(const SDL_Event& event, Engine& engine) {
-  Input& input = engine.input();
-  if (pads_.HandleEvent(event, input, engine.log())) return;
+  HandleEvent(event, engine.input(), engine.log(), &engine);
+}
+
+void SdlPlatform::HandleEvent(const SDL_Event& event, Input& input, Log& log, Engine* engine) {
+  if (pads_.HandleEvent(event, input, log)) return;
   switch (event.type) {
     case SDL_QUIT:
       quit_ = true;
@@ -304,8 +314,16 @@ void SdlPlatform::HandleEvent(const SDL_Event& event, Engine& engine) {
     }
     case SDL_WINDOWEVENT:
       switch (event.window.event) {
-        case SDL_WINDOWEVENT_FOCUS_GAINED: engine.SetFocus(true); break;
-        case SDL_WINDOWEVENT_FOCUS_LOST: engine.SetFocus(false); break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+        case SDL_WINDOWEVENT_FOCUS_LOST: {
+          const bool focused = event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED;
+          if (engine) {
+            engine->SetFocus(focused);
+          } else {
+            input.Queue(InputEvent::FocusChange(focused));
+          }
+          break;
+        }
         case SDL_WINDOWEVENT_SIZE_CHANGED:
           if (mode_ == WindowMode::Windowed && !(SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN)) {
             windowedSize_ = windowSize();

@@ -21,6 +21,7 @@ namespace engine {
 
 class Engine;
 class Input;
+class Log;
 class Renderer;
 
 enum class VsyncMode { On, Off, Adaptive };
@@ -63,6 +64,9 @@ class SdlPlatform {
   // Moves every pending event into the engine's input, with the drawable size as a resize
   // event when it changed (so that replays see it); false once the window was closed.
   bool PumpEvents(Engine& engine);
+  // The same into `controls` only (a replay being watched hears no device): focus changes reach
+  // `controls` as events. False once the window was closed.
+  bool PumpEvents(Input& controls, Log& log);
   // Headless runs take input from their script only: device events are dropped.
   void DiscardEvents();
   void SwapBuffers();
@@ -89,6 +93,8 @@ class SdlPlatform {
  private:
   SdlPlatform() = default;
   void HandleEvent(const SDL_Event& event, Engine& engine);
+  // `engine` null: focus changes are queued into `input` instead.
+  void HandleEvent(const SDL_Event& event, Input& input, Log& log, Engine* engine);
   // Mode changes without a window manager (and some with one) send no resize event, so this is
   // checked every frame, not only on events.
   void QueueDrawableSize(Input& input);

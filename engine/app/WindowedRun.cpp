@@ -10,6 +10,7 @@
 
 #include "engine/app/LogFile.h"
 #include "engine/app/ReplayRecorder.h"
+#include "engine/app/WatchSession.h"
 #include "engine/app/SdlPlatform.h"
 #include "engine/audio/AudioBackends.h"
 #include "engine/render/GlRendererFactory.h"
@@ -19,6 +20,20 @@
 #endif
 
 namespace engine {
+namespace {
+
+// One frame of watching; false once the viewer is left (or the window closed).
+bool WatchFrame(WatchSession& watched, SdlPlatform& platform, double seconds, bool& windowOpen) {
+  ReplayViewer& viewer = watched.viewer();
+  Engine& playback = viewer.playback().engine();
+  windowOpen = platform.PumpEvents(viewer.controls(), playback.log());
+  platform.FollowDrawableSize(playback.renderer());
+  viewer.RunFrame(seconds);
+  platform.SwapBuffers();
+  return windowOpen && !viewer.leaving();
+}
+
+}  // namespace
 
 int RunWindowed(const CommandLine& options, EngineOptions engineOptions, const ProgramInfo& program) {
   // The size and mode the window was last left in, unless the command line says otherwise.
@@ -88,6 +103,7 @@ int RunWindowed(const CommandLine& options, EngineOptions engineOptions, const P
     for (const std::string& e : errors) std::fprintf(stderr, "%s\n", e.c_str());
     return 2;
   }
+  if (!options.watch.empty()) engine.WatchReplay(options.watch);
 
 #ifdef __EMSCRIPTEN__
   RunBrowserLoop(BrowserSession{std::move(logFile), std::move(platform), std::move(engineOwner)});
@@ -95,14 +111,28 @@ int RunWindowed(const CommandLine& options, EngineOptions engineOptions, const P
 #else
   using Clock = std::chrono::steady_clock;
   auto last = Clock::now();
-  while (!engine.quitRequested() && platform->PumpEvents(engine)) {
+  std::unique_ptr<WatchSession> watched;
+  bool windowOpen = true;
+  while (!engine.quitRequested() && windowOpen) {
     const auto now = Clock::now();
     // Whole microseconds: exact in a double and short in a replay file.
     const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(now - last).count();
-    engine.RunFrame(static_cast<double>(micros) / 1e6);
     last += std::chrono::microseconds(micros);
+    if (watched) {
+      if (!WatchFrame(*watched, *platform, static_cast<double>(micros) / 1e6, windowOpen)) {
+        watched.reset();
+        // Keys pressed before watching were let go in the viewer.
+        engine.input().ReleaseAll();
+      }
+      continue;
+    }
+    if (!(windowOpen = platform->PumpEvents(engine))) break;
+    engine.RunFrame(static_cast<double>(micros) / 1e6);
     if (recorder) recorder->AfterFrame();
     platform->SwapBuffers();
+    if (std::optional<std::filesystem::path> file = engine.TakeWatchRequest()) {
+      watched = WatchSession::Open(engine, *file, WindowRendererSetUp(*platform));
+    }
   }
   if (recorder) recorder->Finish();
   if (!settingsFile.empty() && !WriteWindowSettings(settingsFile, platform->settings(), problem)) {

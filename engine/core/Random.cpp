@@ -41,6 +41,18 @@ void UseDeterministicClockSeeds(std::optional<std::uint32_t> seed) {
   }
 }
 
+ClockSeedsSnapshot SaveClockSeeds() {
+  ClockSeedState& state = SeedState();
+  std::lock_guard lock(state.mutex);
+  return ClockSeedsSnapshot{state.stream};
+}
+
+void RestoreClockSeeds(const ClockSeedsSnapshot& snapshot) {
+  ClockSeedState& state = SeedState();
+  std::lock_guard lock(state.mutex);
+  state.stream = snapshot.stream;
+}
+
 SeededRandom::SeededRandom(std::uint32_t seed) : engine_(seed) {}
 
 SeededRandom SeededRandom::FromClock() { return SeededRandom(ClockSeed()); }

@@ -104,4 +104,12 @@ std::uint32_t ClockSeed();
 // With a value, every later `ClockSeed()` comes from a stream seeded by it; without, from the clock.
 void UseDeterministicClockSeeds(std::optional<std::uint32_t> seed);
 
+// Where the clock seeds stand (deterministic stream and its place, or the clock), so that a run
+// which builds an engine of its own with a seed can put them back as they were.
+struct ClockSeedsSnapshot {
+  std::optional<std::mt19937> stream;
+};
+ClockSeedsSnapshot SaveClockSeeds();
+void RestoreClockSeeds(const ClockSeedsSnapshot& snapshot);
+
 }  // namespace engine

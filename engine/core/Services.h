@@ -2,6 +2,7 @@
 // The engine services a component reaches through its world. The application that runs the
 // engine fills every pointer; tests fill the ones they need.
 
+#include <filesystem>
 #include <string_view>
 
 namespace engine {
@@ -30,6 +31,9 @@ class Application {
   // The device is played mainly by touch (a phone or a tablet): on-screen controls show from
   // the start instead of after the first touch.
   virtual bool touchFirst() const { return false; }
+  // Asks to watch a replay file after the current frame (the run sets this game aside meanwhile
+  // and comes back to it when the viewer is left).
+  virtual void WatchReplay(const std::filesystem::path& file) { (void)file; }
 };
 
 struct Services {

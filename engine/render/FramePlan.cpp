@@ -138,6 +138,10 @@ void FramePlan::PlanCamera(Camera& camera, const RenderRegistry& registry, const
     pass.position = camera.transform().position();
     pass.rotation = camera.transform().rotation();
   }
+  if (&camera == overridden_) {
+    pass.position = overridePosition_;
+    pass.rotation = overrideRotation_;
+  }
   pass.view = Camera::ViewMatrixFor(pass.position, pass.rotation);
   pass.projection = camera.projectionMatrix();
   pass.viewProjection = pass.projection * pass.view;

@@ -86,11 +86,22 @@ class FramePlan {
   void Build(const RenderRegistry& registry, const PoseSource* poses, double physicsAlpha, Vec2 screenSize,
              const QualityLevel& quality);
 
+  // The next Build draws `camera` from `position` and `rotation` instead of its own pose
+  // (Renderer::SetCameraOverride); a null camera: none is overridden.
+  void OverrideCamera(const Camera* camera, Vec3 position, Quat rotation) {
+    overridden_ = camera;
+    overridePosition_ = position;
+    overrideRotation_ = rotation;
+  }
+
   const SceneLighting& lighting() const { return lighting_; }
   int passCount() const { return passCount_; }
   const CameraPass& pass(int i) const { return passes_[static_cast<std::size_t>(i)]; }
 
  private:
+  const Camera* overridden_ = nullptr;
+  Vec3 overridePosition_{0.0f};
+  Quat overrideRotation_{1.0f, 0.0f, 0.0f, 0.0f};
   struct Instance {
     const MeshRenderer* renderer;
     std::shared_ptr<Mesh> mesh;

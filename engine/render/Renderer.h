@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -123,6 +124,15 @@ class Renderer {
   // The first enabled camera tagged "MainCamera" on an active object; nullptr when none.
   Camera* mainCamera() const;
 
+  // Draws the main camera from another pose, leaving its object where it is (a replay viewer
+  // looks at a world it must not change). Nothing: the camera's own pose.
+  struct CameraPose {
+    Vec3 position{0.0f};
+    Quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+  };
+  void SetCameraOverride(std::optional<CameraPose> pose) { cameraOverride_ = pose; }
+  const std::optional<CameraPose>& cameraOverride() const { return cameraOverride_; }
+
   // Overlays are drawn after the cameras, in ascending sort order, in screen pixels.
   void AddOverlay(Overlay* overlay) { registry_.Add(overlay); }
   void RemoveOverlay(Overlay* overlay) { registry_.Remove(overlay); }
@@ -143,6 +153,7 @@ class Renderer {
   QualitySettings quality_;
   int qualityIndex_ = 0;
   bool wireframe_ = false;
+  std::optional<CameraPose> cameraOverride_;
   RenderRegistry registry_;
   std::vector<Overlay*> sortedOverlays_;  // kept between frames so building allocates nothing
 };

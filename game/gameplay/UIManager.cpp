@@ -21,6 +21,7 @@
 #include "game/flight/DroneController.h"
 #include "game/gameplay/GameManager.h"
 #include "game/gameplay/SplitLabel.h"
+#include "game/replay/NewestReplay.h"
 #include "game/replay/RecordChecks.h"
 
 namespace game {
@@ -49,6 +50,7 @@ REGISTER_BEHAVIOUR(UIManager)
     .Operation("PlayTutorial", &UIManager::PlayTutorial)
     .Operation("GameOver", &UIManager::GameOver)
     .Operation("Retry", &UIManager::Retry)
+    .Operation("WatchReplay", &UIManager::WatchReplay)
     .Operation("Quit", &UIManager::Quit)
     .Operation("ToggleCam", &UIManager::ToggleCam)
     .Operation("ToggleHover", &UIManager::ToggleHover);
@@ -210,6 +212,16 @@ void UIManager::Retry() {
   SetAudioPaused(startAudio);
   time().SetTimeScale(1.0f);
   scenes().RequestReload();
+}
+
+void UIManager::WatchReplay() {
+  std::string problem;
+  const std::optional<std::filesystem::path> file = NewestReplayOf(prefs(), scenes().currentScene(), problem);
+  if (!file) {
+    log().Warning("Watch replay: " + problem);
+    return;
+  }
+  application().WatchReplay(*file);
 }
 
 void UIManager::Quit() {

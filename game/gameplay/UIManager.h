@@ -58,6 +58,8 @@ class UIManager : public engine::Behaviour {
   void PlayTutorial();
   void GameOver();
   void Retry();
+  // Watches the replay of the game just played (the game-over panel's "WATCH REPLAY").
+  void WatchReplay();
   void Quit();
   void ToggleCam();
   void ToggleHover();

@@ -61,6 +61,9 @@ engine::ReplayHooks GameReplayHooks() {
     return drone && drone->Dead;
   };
   hooks.stateHash = [](engine::Engine& engine) { return GameStateHash(engine.world()); };
+  // The first-person camera is left out: it does not follow the drone while the chase view is on.
+  hooks.viewerCameras = {{"CHASE", "Chase Camera"}};
+  hooks.viewerFocus = "Drone";
   hooks.gameEnds = TagEnd;
   hooks.keep = [](engine::Engine& engine, engine::InputJournal&& journal) {
     if (!engine.prefs().persistent()) return;  // nowhere to keep it

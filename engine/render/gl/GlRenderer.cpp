@@ -94,6 +94,11 @@ void GlRenderer::RenderFrame(World& world) {
   const Services& services = world.services();
   const double alpha = services.time ? std::clamp(services.time->physicsAlpha(), 0.0, 1.0) : 1.0;
   const QualityLevel& level = quality();
+  if (cameraOverride()) {
+    plan_.OverrideCamera(mainCamera(), cameraOverride()->position, cameraOverride()->rotation);
+  } else {
+    plan_.OverrideCamera(nullptr, Vec3(0.0f), Quat(1.0f, 0.0f, 0.0f, 0.0f));
+  }
   plan_.Build(registry(), services.poses, alpha, screenSize(), level);
 
   const glm::ivec2 screen = Pixels(screenSize());
