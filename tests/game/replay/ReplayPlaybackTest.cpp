@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/game/replay/ReplayTestSupport.h"
 #include "engine/app/ReplayFile.h"
 #include "engine/app/ReplayPlayback.h"
 #include "game/replay/GameReplays.h"
@@ -23,6 +24,8 @@ namespace game {
 namespace {
 
 using engine::ReplayPlayback;
+using test::GameOptions;
+using test::ReadBytes;
 using testing::HasSubstr;
 
 // Thrust, a bank and a stick: a flight whose state changes every frame.
@@ -35,22 +38,6 @@ constexpr const char* kFlight =
     "at 2.2 joystick \"Right Joystick\" 0 0\n"
     "at 2.4 key up Space\n"
     "at 3.0 quit\n";
-
-std::string ReadBytes(const std::string& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-engine::EngineOptions GameOptions() {
-  std::vector<std::string> errors;
-  engine::EngineOptions options;
-  options.headless = true;
-  options.project = *engine::ReadProjectSettings(std::filesystem::path(DRONE_CONTENT_DIR) / "project.toml", errors);
-  options.contentRoots = {DRONE_CONTENT_DIR};
-  options.replay = GameReplayHooks();
-  options.logSink = [](std::string_view) {};
-  return options;
-}
 
 std::uint64_t Hash(ReplayPlayback& playback) { return playback.engine().options().replay.stateHash(playback.engine()); }
 

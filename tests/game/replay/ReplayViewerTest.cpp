@@ -14,6 +14,7 @@
 
 #include <fmt/format.h>
 
+#include "tests/game/replay/ReplayTestSupport.h"
 #include "engine/app/ReplayFile.h"
 #include "engine/app/ReplayViewer.h"
 #include "engine/core/SceneObject.h"
@@ -29,6 +30,8 @@ namespace game {
 namespace {
 
 using engine::ReplayPlayback;
+using test::GameOptions;
+using test::ReadBytes;
 using engine::ReplayViewer;
 using testing::HasSubstr;
 namespace Key = engine::Key;
@@ -42,22 +45,6 @@ constexpr const char* kFlight =
     "at 1.4 key up D\n"
     "at 2.4 key up Space\n"
     "at 9.0 quit\n";
-
-std::string ReadBytes(const std::string& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-engine::EngineOptions GameOptions() {
-  std::vector<std::string> errors;
-  engine::EngineOptions options;
-  options.headless = true;
-  options.project = *engine::ReadProjectSettings(std::filesystem::path(DRONE_CONTENT_DIR) / "project.toml", errors);
-  options.contentRoots = {DRONE_CONTENT_DIR};
-  options.replay = GameReplayHooks();
-  options.logSink = [](std::string_view) {};
-  return options;
-}
 
 std::uint64_t Hash(engine::Engine& engine) { return engine.options().replay.stateHash(engine); }
 
