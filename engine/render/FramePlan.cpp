@@ -156,6 +156,14 @@ void FramePlan::PlanCamera(Camera& camera, const RenderRegistry& registry, const
   }
   pass.drawDistance = std::max(camera.farClipPlane, camera.nearClipPlane) * quality.drawDistance;
   pass.fog = FogForDrawDistance(lighting_.fog, pass.background, pass.drawDistance, camera.farClipPlane);
+  pass.fogCullDistance = pass.drawDistance;
+  // A fogged surface past the fog's end is drawn in the fog's colour alone; on a background of
+  // that colour it shades pixels nobody can see. The margin covers the shader's rounding.
+  const float fogOut = pass.fog.end * 1.01f;
+  if (pass.fog.enabled && pass.clearBackground && fogOut < pass.fogCullDistance &&
+      Rgb(pass.fog.colour) == Rgb(pass.background)) {
+    pass.fogCullDistance = fogOut;
+  }
 
   pass.post = nullptr;
   if (camera.postProcessing && quality.postProcessing) {
@@ -194,7 +202,7 @@ void FramePlan::PlanCamera(Camera& camera, const RenderRegistry& registry, const
   for (const Instance& instance : instances_) {
     // Materials without fog (goals) are meant to be seen from afar: only the far plane cuts them.
     const bool visible = frustum.Intersects(instance.bounds) &&
-                         (!instance.material->fog || WithinDrawDistance(pass.position, instance.bounds, pass.drawDistance));
+                         (!instance.material->fog || WithinDrawDistance(pass.position, instance.bounds, pass.fogCullDistance));
     if (!visible) {
       ++pass.culled;
       continue;

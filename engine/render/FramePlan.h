@@ -62,6 +62,9 @@ struct CameraPass {
   bool wireframe = false;  // the camera's own; the renderer's switch applies on top
   Colour background{0.0f, 0.0f, 0.0f, 1.0f};
   float drawDistance = 0.0f;
+  // How far fogged surfaces are drawn: the draw distance, or a little past the fog's end when the
+  // camera clears to the fog's colour (beyond it they could not be told from the background).
+  float fogCullDistance = 0.0f;
   FogSettings fog;  // the environment's fog, brought inside the draw distance
   const PostProcessVolume* post = nullptr;  // the volume to apply, when the pass may run
   std::array<PointLightData, kMaxPointLights> pointLights{};

@@ -244,6 +244,42 @@ TEST_F(FramePlanTest, ACameraCanClearToTheFogColour) {
   EXPECT_TRUE(NearlyEqual(plan.pass(1).background, fogged->backgroundColour)) << "fog switched off";
 }
 
+// Past the fog's end a fogged surface is the fog's colour alone: on a camera that clears to that
+// colour it is left out; on any other background, or not cleared, it is still drawn.
+TEST_F(FramePlanTest, FoggedSurfacesPastTheFogsEndAreLeftOutOnlyWhereTheyMatchTheBackground) {
+  auto* env = scene.world.CreateObject("Air")->AddComponent<Environment>();
+  env->fogColour = Colour{0.7f, 0.6f, 0.5f, 1};
+  env->fogStart = 10.0f;
+  env->fogEnd = 40.0f;
+  auto goal = MakeMaterial(Colour{1, 0.2f, 0, 1}, Material::Shader::Unlit);
+  goal->fog = false;
+  scene.AddDrawn("InFog", cube, white, {0, 0, 39});
+  scene.AddDrawn("PastFog", cube, white, {0, 0, 60});
+  scene.AddDrawn("FoglessPastFog", cube, goal, {0, 0, 62});
+  struct Case {
+    const char* what;
+    bool fromFog;
+    Colour background;
+    bool clear;
+    std::vector<std::string> drawn;
+  };
+  const Case cases[] = {
+      {"clears to the fog", true, {0, 0, 0, 1}, true, {"InFog", "FoglessPastFog"}},
+      {"its own colour, the fog's", false, {0.7f, 0.6f, 0.5f, 1}, true, {"InFog", "FoglessPastFog"}},
+      {"another colour", false, {0.1f, 0.2f, 0.3f, 1}, true, {"InFog", "PastFog", "FoglessPastFog"}},
+      {"draws over what is there", true, {0, 0, 0, 1}, false, {"InFog", "PastFog", "FoglessPastFog"}},
+  };
+  Camera* camera = scene.AddCamera("Eye", Vec3(0));
+  camera->farClipPlane = 100.0f;
+  for (const Case& c : cases) {
+    camera->backgroundFromFog = c.fromFog;
+    camera->backgroundColour = c.background;
+    camera->clearBackground = c.clear;
+    Build();
+    EXPECT_EQ(OpaqueNames(), c.drawn) << c.what;
+  }
+}
+
 TEST_F(FramePlanTest, KeepsTheFourNearestPointLights) {
   scene.AddCamera("Eye", Vec3(0));
   for (float distance : {50.0f, 5.0f, 30.0f, 1.0f, 40.0f, 2.0f}) {
