@@ -28,6 +28,7 @@
 #include "game/core/SaveKeys.h"
 #include "game/menus/LevelManager.h"
 #include "game/menus/MenuText.h"
+#include "game/menus/ReplaysPanel.h"
 #include "game/menus/options/OptionsManager.h"
 
 namespace game {
@@ -46,6 +47,7 @@ REGISTER_BEHAVIOUR(MainMenuManager)
     .Setting("panelFOV", &MainMenuManager::panelFOV)
     .Setting("panelSticks", &MainMenuManager::panelSticks)
     .Setting("panelRate", &MainMenuManager::panelRate)
+    .Setting("panelReplays", &MainMenuManager::panelReplays)
     .Setting("FirstButtonHelp", &MainMenuManager::FirstButtonHelp)
     .Setting("labelCost", &MainMenuManager::labelCost)
     .Setting("labelCredits", &MainMenuManager::labelCredits)
@@ -74,6 +76,7 @@ REGISTER_BEHAVIOUR(MainMenuManager)
     .Operation("SetKeysPanel", &MainMenuManager::SetKeysPanel)
     .Operation("SetSticksPanel", &MainMenuManager::SetSticksPanel)
     .Operation("SetRatePanel", &MainMenuManager::SetRatePanel)
+    .Operation("SetReplaysPanel", &MainMenuManager::SetReplaysPanel)
     .Operation("ClickedNextDrone", &MainMenuManager::ClickedNextDrone)
     .Operation("ClickedPreviousDrone", &MainMenuManager::ClickedPreviousDrone)
     .Operation("UpdateDrone", &MainMenuManager::UpdateDrone)
@@ -151,7 +154,7 @@ void MainMenuManager::OnFrame() {
 
 SceneObject* MainMenuManager::ShownPanel() const {
   for (const Ref<SceneObject>* panel : {&MainPanel, &LevelPanel, &OptionsPanel, &RewardPanel, &HelpPanel,
-                                        &panelGameType, &panelKeys, &panelFOV, &panelRate, &panelSticks}) {
+                                        &panelGameType, &panelKeys, &panelFOV, &panelRate, &panelSticks, &panelReplays}) {
     if (SceneObject* p = panel->get(); p && p->activeSelf()) return p;
   }
   return nullptr;
@@ -171,7 +174,7 @@ void MainMenuManager::KeepSelectionOnTheShownPanel() {
   if (onPanel) return;
   SceneObject* first = FirstButtonHelp.get();
   const Ref<SceneObject>* panels[] = {&MainPanel, &LevelPanel, &OptionsPanel, &RewardPanel, &HelpPanel,
-                                      &panelGameType, &panelKeys, &panelFOV, &panelRate, &panelSticks};
+                                      &panelGameType, &panelKeys, &panelFOV, &panelRate, &panelSticks, &panelReplays};
   for (std::size_t i = 0; i < std::size(panels) && panel; ++i) {
     if (panels[i]->get() == panel && i < panelFirstButtons.size() && panelFirstButtons[i]) {
       first = panelFirstButtons[i].get();
@@ -182,7 +185,7 @@ void MainMenuManager::KeepSelectionOnTheShownPanel() {
 
 void MainMenuManager::DisableAllPanels() {
   for (const Ref<SceneObject>* panel : {&MainPanel, &LevelPanel, &OptionsPanel, &RewardPanel, &HelpPanel,
-                                        &panelGameType, &panelKeys, &panelFOV, &panelRate, &panelSticks}) {
+                                        &panelGameType, &panelKeys, &panelFOV, &panelRate, &panelSticks, &panelReplays}) {
     if (SceneObject* p = panel->get()) p->SetActive(false);
   }
 }
@@ -227,6 +230,14 @@ void MainMenuManager::SetHelpPanel() { ShowOnly(HelpPanel.get()); }
 void MainMenuManager::SetKeysPanel() { ShowOnly(panelKeys.get()); }
 void MainMenuManager::SetRatePanel() { ShowOnly(panelRate.get()); }
 void MainMenuManager::SetSticksPanel() { ShowOnly(panelSticks.get()); }
+
+void MainMenuManager::SetReplaysPanel() {
+  ShowOnly(panelReplays.get());
+  if (auto* replays = object().GetComponent<ReplaysPanel>()) {
+    const auto* levels = object().GetComponent<LevelManager>();
+    replays->ShowLevel(levels ? levels->CurrentLevel : 0);
+  }
+}
 
 void MainMenuManager::ClickedNextDrone() {
   const SceneObject* main = MainPanel.get();

@@ -1,5 +1,5 @@
 #pragma once
-// The menu scene's manager, on "Main Menu Manager": switches between the ten panels (at most
+// The menu scene's manager, on "Main Menu Manager": switches between the eleven panels (at most
 // one shows), runs the hangar (the drone carousel shown as its real model on "Model Spawn",
 // buying with credits and choosing), stores the chosen game mode and hands over to the level
 // selection, asks once to rate the game, offers the rewarded video and quits.
@@ -7,7 +7,8 @@
 // Keys of its own, whatever the bindings: Q / E and the gamepad's shoulder buttons browse the
 // drones on the main panel; Escape and the gamepad's B, Back and Start return to the main panel
 // from any panel. The panels' own back buttons go back one panel (the game mode to the levels,
-// keys, sticks and fields of view to the options, the rest to the main panel).
+// keys, sticks and fields of view to the options, the rest to the main panel). The Replays
+// panel's list is ReplaysPanel's, on the same object.
 // A control is always selected, so keyboard and gamepad players have somewhere to start.
 
 #include <cstdint>
@@ -42,6 +43,7 @@ class MainMenuManager : public engine::Behaviour {
   engine::Ref<engine::SceneObject> panelFOV;
   engine::Ref<engine::SceneObject> panelRate;
   engine::Ref<engine::SceneObject> panelSticks;  // the options' sticks and flight tuning
+  engine::Ref<engine::SceneObject> panelReplays;  // the kept replays, to watch
   // Selected whenever nothing (or nothing on the panel showing) is selected.
   engine::Ref<engine::SceneObject> FirstButtonHelp;
   std::int32_t currentDrone = 0;
@@ -62,9 +64,9 @@ class MainMenuManager : public engine::Behaviour {
   engine::Ref<engine::Text> labelCeiling;
   std::vector<engine::Ref<engine::Image>> statBars;
   std::vector<float> barMaxima{200.0f, 100.0f, 125.0f, 100.0f, 300.0f};
-  // Optional: the first control of each panel, in the order of the ten panels above (Main,
-  // Level, Options, Reward, Help, GameType, Keys, FOV, Rate, Sticks); an empty entry falls back to
-  // FirstButtonHelp.
+  // Optional: the first control of each panel, in the order of the eleven panels above (Main,
+  // Level, Options, Reward, Help, GameType, Keys, FOV, Rate, Sticks, Replays); an empty entry falls
+  // back to FirstButtonHelp.
   std::vector<engine::Ref<engine::SceneObject>> panelFirstButtons;
 
   void OnStart() override;
@@ -81,6 +83,8 @@ class MainMenuManager : public engine::Behaviour {
   void SetKeysPanel();
   void SetRatePanel();
   void SetSticksPanel();
+  // Shows the replays of the level the level panel shows, freshly listed.
+  void SetReplaysPanel();
 
   void ClickedNextDrone();
   void ClickedPreviousDrone();

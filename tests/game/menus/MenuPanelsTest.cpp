@@ -34,7 +34,7 @@ TEST_F(MenuPanels, EveryPanelOperationLeavesExactlyItsPanelShowing) {
       {&MainMenuManager::SetFOVPanel, "FOV Panel"},         {&MainMenuManager::SetGameTypePanel, "Game Type Panel"},
       {&MainMenuManager::SetRewardPanel, "Reward Panel"},   {&MainMenuManager::SetHelpPanel, "Help Panel"},
       {&MainMenuManager::SetKeysPanel, "Keys Panel"},       {&MainMenuManager::SetRatePanel, "Rate Panel"},
-      {&MainMenuManager::SetMainPanel, "Main Panel"}};
+      {&MainMenuManager::SetReplaysPanel, "Replays Panel"}, {&MainMenuManager::SetMainPanel, "Main Panel"}};
   for (const auto& [operation, panel] : cases) {
     (menu().*operation)();
     EXPECT_THAT(ShownPanels(), ElementsAre(panel));
@@ -74,6 +74,10 @@ INSTANTIATE_TEST_SUITE_P(
                              "Options Panel"},
                     BackCase{"FieldsOfViewByStart", &MainMenuManager::SetFOVPanel, Key::JoystickButton(7),
                              "FOV Back Button", "Options Panel"},
+                    BackCase{"ReplaysByEscape", &MainMenuManager::SetReplaysPanel, Key::Escape, "Replays Back",
+                             "Main Panel"},
+                    BackCase{"ReplaysByB", &MainMenuManager::SetReplaysPanel, Key::JoystickButton(1), "Replays Back",
+                             "Main Panel"},
                     BackCase{"LevelsByB", &MainMenuManager::SetLevelPanel, Key::JoystickButton(1),
                              "Button Level Back", "Main Panel"}),
     [](const testing::TestParamInfo<BackCase>& c) { return std::string(c.param.name); });

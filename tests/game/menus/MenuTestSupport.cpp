@@ -18,7 +18,7 @@ bool MenuTest::Showing(std::string_view panel) { return world.Object(panel).acti
 std::vector<std::string> MenuTest::ShownPanels() {
   std::vector<std::string> shown;
   for (const char* panel : {"Main Panel", "Level Panel", "Options Panel", "Reward Panel", "Help Panel",
-                            "Game Type Panel", "Keys Panel", "FOV Panel", "Rate Panel"}) {
+                            "Game Type Panel", "Keys Panel", "FOV Panel", "Rate Panel", "Sticks Panel", "Replays Panel"}) {
     if (Showing(panel)) shown.emplace_back(panel);
   }
   return shown;
