@@ -84,7 +84,8 @@ void CapBrowserPixelRatio(QualitySettings& quality) {
 
 void RunBrowserLoop(BrowserSession session) {
   // Lives as long as the page.
-  auto* state = new LoopState{std::move(session)};
+  auto* state = new LoopState{};
+  state->session = std::move(session);
   emscripten_set_visibilitychange_callback(state, EM_FALSE, VisibilityChanged);
   // 0 frames a second: the browser's own animation frames. No simulated endless loop, so the
   // caller returns and main() ends; the runtime stays for the frames.

@@ -211,9 +211,9 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args, const s
   }
   if (!options.replay.empty()) {
     // A replay brings its own scene, input, time steps, seed and saved state.
-    const bool gameOptions = std::any_of(options.extra.begin(), options.extra.end(), [&](const auto& given) {
+    const bool gameOptions = std::any_of(options.extra.begin(), options.extra.end(), [&](const auto& option) {
       return std::none_of(extra.begin(), extra.end(),
-                          [&](const ExtraOption& o) { return o.name == given.first && o.withReplay; });
+                          [&](const ExtraOption& o) { return o.name == option.first && o.withReplay; });
     });
     if (!options.script.empty() || !options.record.empty() || !options.scene.empty() || options.seed || !options.watch.empty() ||
         options.seconds || options.frames || gameOptions || options.render) {

@@ -22,7 +22,9 @@
 namespace engine {
 namespace {
 
-// One frame of watching; false once the viewer is left (or the window closed).
+#ifndef __EMSCRIPTEN__
+// One frame of watching; false once the viewer is left (or the window closed). The browser's
+// loop does not watch replays yet.
 bool WatchFrame(WatchSession& watched, SdlPlatform& platform, double seconds, bool& windowOpen) {
   ReplayViewer& viewer = watched.viewer();
   Engine& playback = viewer.playback().engine();
@@ -32,6 +34,7 @@ bool WatchFrame(WatchSession& watched, SdlPlatform& platform, double seconds, bo
   platform.SwapBuffers();
   return windowOpen && !viewer.leaving();
 }
+#endif
 
 }  // namespace
 

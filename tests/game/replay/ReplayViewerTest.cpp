@@ -8,7 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
-#include <regex>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -47,6 +47,17 @@ constexpr const char* kFlight =
     "at 9.0 quit\n";
 
 std::uint64_t Hash(engine::Engine& engine) { return engine.options().replay.stateHash(engine); }
+
+// The first line of `text` that starts with `start`; empty when none does.
+std::string LineStartingWith(const std::string& text, std::string_view start) {
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const std::size_t end = std::min(text.find('\n', at), text.size());
+    if (text.compare(at, start.size(), start) == 0) return text.substr(at, end - at);
+    at = end + 1;
+  }
+  return {};
+}
 
 class ReplayViewerTest : public testing::Test {
  protected:
@@ -202,19 +213,18 @@ TEST_F(ReplayViewerTest, WatchingLeavesThePlayersGameAsItWas) {
       DRONE_GAME_BINARY, {"--headless", "--scene", "Park", "--mode", "circuit", "--seed", "3", "--prefs", watching,
                           "--script", dir_ + "/watch.txt", "--watch", dir_ + "/game.replay"});
   ASSERT_EQ(b.exitCode, 0) << b.err;
-  const std::regex objectLine("object Drone[^\n]*");
-  std::smatch before, after;
-  ASSERT_TRUE(std::regex_search(a.out, before, objectLine)) << a.out;
-  ASSERT_TRUE(std::regex_search(b.out, after, objectLine)) << b.out;
-  EXPECT_EQ(after.str(), before.str());
+  const std::string before = LineStartingWith(a.out, "object Drone");
+  ASSERT_FALSE(before.empty()) << a.out;
+  EXPECT_EQ(LineStartingWith(b.out, "object Drone"), before);
   EXPECT_EQ(ReadBytes(watching), ReadBytes(plain));
 
   // The viewer played the replay (faster after the Up key) to a state straight playback has.
-  std::smatch watched;
-  ASSERT_TRUE(std::regex_search(b.out, watched, std::regex("watched frame=(\\d+) hash=([0-9a-f]+)"))) << b.out;
-  const std::int64_t frame = std::stoll(watched[1].str());
+  const std::string watched = LineStartingWith(b.out, "watched frame=");
+  long long frame = 0;
+  char hash[17] = {};
+  ASSERT_EQ(std::sscanf(watched.c_str(), "watched frame=%lld hash=%16[0-9a-f]", &frame, hash), 2) << b.out;
   EXPECT_GT(frame, 30) << "at 2x for part of half a second";
-  EXPECT_EQ(watched[2].str(), fmt::format("{:016x}", StraightHash(frame)));
+  EXPECT_EQ(std::string(hash), fmt::format("{:016x}", StraightHash(frame)));
 }
 
 TEST_F(ReplayViewerTest, TheRunnerSaysWhenAReplayCannotBeWatchedAndGoesOn) {
