@@ -377,6 +377,8 @@ void World::ProcessDestroyed() {
       siblings.erase(std::remove(siblings.begin(), siblings.end(), o), siblings.end());
       o->parent_ = nullptr;
     }
+    // What this pass's handlers marked for the next one must not name an object freed now.
+    std::erase_if(marked_, [](const SceneObject* o) { return o->destroyed_; });
     Forget(freed_);
   }
 }

@@ -188,6 +188,30 @@ TEST_F(WorldDestroy, OnDestroyMayDestroyAnotherObject) {
   EXPECT_THAT(journal, ElementsAre("O.disable", "O.destroy", "P.disable", "P.destroy"));
 }
 
+// A handler that destroys a component of an object the same pass frees (a part added to it
+// after it was doomed): the next pass must not look at the freed object again.
+TEST_F(WorldDestroy, AHandlerMayDestroyAPartOfAnObjectTheSamePassFrees) {
+  SceneObject* first = t.Create("First");
+  SceneObject* doomed = t.Create("Doomed");
+  SceneObject* child = t.Create("Child", doomed);
+  Recorder* late = nullptr;
+  first->AddComponent<Recorder>(&journal, "F", Recorder::Actions{.destroy = [&](Recorder& self) {
+    self.Destroy(late);
+  }});
+  t.Frame();
+  journal.clear();
+
+  t.world.Destroy(first);
+  t.world.Destroy(doomed);
+  late = child->AddComponent<Recorder>(&journal, "L");  // after its object was doomed
+  const Ref<SceneObject> childRef = child;
+  t.world.ProcessDestroyed();
+  EXPECT_FALSE(childRef);
+  EXPECT_EQ(t.world.objectCount(), 0u);
+  t.Frame();  // and nothing is left to look at
+  EXPECT_EQ(t.world.objectCount(), 0u);
+}
+
 TEST_F(WorldDestroy, DelayedDestructionWaitsForGameTime) {
   SceneObject* object = t.Create("Debris");
   const Ref<SceneObject> ref = object;
