@@ -46,10 +46,7 @@ class ReplayPlaybackTest : public testing::Test {
   // One recorded time trial for every test: recording runs the game binary once.
   static void SetUpTestSuite() {
     dir_ = testing_support::MakeTempDir("replay-playback");
-    testing_support::WriteFile(dir_ + "/flight.txt", kFlight);
-    const auto recorded = testing_support::RunProgram(
-        DRONE_GAME_BINARY, {"--headless", "--scene", "Park", "--mode", "timetrial", "--script", dir_ + "/flight.txt",
-                            "--prefs", dir_ + "/recorder-prefs.toml", "--seed", "5", "--record", dir_ + "/game.replay"});
+    const auto recorded = test::RecordParkTrial(dir_, kFlight);
     ASSERT_EQ(recorded.exitCode, 0) << recorded.err;
     std::string error;
     auto journal = engine::ReadReplayFile(dir_ + "/game.replay", error);

@@ -13,6 +13,7 @@
 #include "game/core/SaveKeys.h"
 #include "game/core/SharedTypes.h"
 #include "game/replay/GameReplays.h"
+#include "tests/game/replay/ReplayTestSupport.h"
 
 namespace game {
 namespace {
@@ -20,14 +21,8 @@ namespace {
 using namespace engine;
 
 std::unique_ptr<Engine> MakeEngine() {
-  std::vector<std::string> errors;
-  EngineOptions options;
-  options.headless = true;
-  options.project = *ReadProjectSettings(std::filesystem::path(DRONE_CONTENT_DIR) / "project.toml", errors);
-  options.contentRoots = {DRONE_CONTENT_DIR};
+  EngineOptions options = test::GameOptions();
   options.memoryPrefs = true;
-  options.replay = GameReplayHooks();
-  options.logSink = [](std::string_view) {};
   return std::make_unique<Engine>(std::move(options));
 }
 

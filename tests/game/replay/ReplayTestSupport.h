@@ -1,6 +1,6 @@
 #pragma once
-// What the replay tests share: the game's engine options for a headless playback, and a file
-// read whole.
+// What the replay tests share: the game's engine options for a headless playback, a Park time
+// trial recorded by the game binary, and a file read whole.
 
 #include <filesystem>
 #include <fstream>
@@ -12,6 +12,7 @@
 #include "engine/app/Engine.h"
 #include "engine/scene/ProjectSettings.h"
 #include "game/replay/GameReplays.h"
+#include "tests/support/RunProgram.h"
 
 namespace game::test {
 
@@ -30,6 +31,15 @@ inline engine::EngineOptions GameOptions() {
   options.replay = GameReplayHooks();
   options.logSink = [](std::string_view) {};
   return options;
+}
+
+// Records the script `flight` as a Park time trial (seed 5) into DIR/game.replay with the game
+// binary, on a saved state of its own in DIR.
+inline testing_support::ProgramResult RecordParkTrial(const std::string& dir, const char* flight) {
+  testing_support::WriteFile(dir + "/flight.txt", flight);
+  return testing_support::RunProgram(
+      DRONE_GAME_BINARY, {"--headless", "--scene", "Park", "--mode", "timetrial", "--script", dir + "/flight.txt",
+                          "--prefs", dir + "/recorder-prefs.toml", "--seed", "5", "--record", dir + "/game.replay"});
 }
 
 }  // namespace game::test

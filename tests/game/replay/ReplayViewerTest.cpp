@@ -48,25 +48,11 @@ constexpr const char* kFlight =
 
 std::uint64_t Hash(engine::Engine& engine) { return engine.options().replay.stateHash(engine); }
 
-// The first line of `text` that starts with `start`; empty when none does.
-std::string LineStartingWith(const std::string& text, std::string_view start) {
-  std::size_t at = 0;
-  while (at < text.size()) {
-    const std::size_t end = std::min(text.find('\n', at), text.size());
-    if (text.compare(at, start.size(), start) == 0) return text.substr(at, end - at);
-    at = end + 1;
-  }
-  return {};
-}
-
 class ReplayViewerTest : public testing::Test {
  protected:
   static void SetUpTestSuite() {
     dir_ = testing_support::MakeTempDir("replay-viewer");
-    testing_support::WriteFile(dir_ + "/flight.txt", kFlight);
-    const auto recorded = testing_support::RunProgram(
-        DRONE_GAME_BINARY, {"--headless", "--scene", "Park", "--mode", "timetrial", "--script", dir_ + "/flight.txt",
-                            "--prefs", dir_ + "/recorder-prefs.toml", "--seed", "5", "--record", dir_ + "/game.replay"});
+    const auto recorded = test::RecordParkTrial(dir_, kFlight);
     ASSERT_EQ(recorded.exitCode, 0) << recorded.err;
   }
   static void TearDownTestSuite() { std::filesystem::remove_all(dir_); }
@@ -213,16 +199,19 @@ TEST_F(ReplayViewerTest, WatchingLeavesThePlayersGameAsItWas) {
       DRONE_GAME_BINARY, {"--headless", "--scene", "Park", "--mode", "circuit", "--seed", "3", "--prefs", watching,
                           "--script", dir_ + "/watch.txt", "--watch", dir_ + "/game.replay"});
   ASSERT_EQ(b.exitCode, 0) << b.err;
-  const std::string before = LineStartingWith(a.out, "object Drone");
+  const std::vector<std::string> before = a.Lines("object Drone");
   ASSERT_FALSE(before.empty()) << a.out;
-  EXPECT_EQ(LineStartingWith(b.out, "object Drone"), before);
+  const std::vector<std::string> after = b.Lines("object Drone");
+  ASSERT_FALSE(after.empty()) << b.out;
+  EXPECT_EQ(after.front(), before.front());
   EXPECT_EQ(ReadBytes(watching), ReadBytes(plain));
 
   // The viewer played the replay (faster after the Up key) to a state straight playback has.
-  const std::string watched = LineStartingWith(b.out, "watched frame=");
+  const std::vector<std::string> watched = b.Lines("watched frame=");
+  ASSERT_FALSE(watched.empty()) << b.out;
   long long frame = 0;
   char hash[17] = {};
-  ASSERT_EQ(std::sscanf(watched.c_str(), "watched frame=%lld hash=%16[0-9a-f]", &frame, hash), 2) << b.out;
+  ASSERT_EQ(std::sscanf(watched.front().c_str(), "watched frame=%lld hash=%16[0-9a-f]", &frame, hash), 2) << b.out;
   EXPECT_GT(frame, 30) << "at 2x for part of half a second";
   EXPECT_EQ(std::string(hash), fmt::format("{:016x}", StraightHash(frame)));
 }
