@@ -114,6 +114,12 @@ void FramePlan::Build(const RenderRegistry& registry, const PoseSource* poses, d
     Instance instance{renderer, mesh, material ? material : &PlainMaterial(),
                       DrawMatrix(renderer->object(), poses, physicsAlpha), {}};
     instance.bounds = TransformBounds(mesh->bounds(), instance.model);
+    const MeshHolder* holder = renderer->holder();
+    if (holder && holder->distantMesh && holder->distantFrom > 0.0f && !holder->distantMesh->indices.empty() &&
+        !holder->distantMesh->positions.empty()) {
+      instance.distantMesh = &holder->distantMesh;
+      instance.distantFrom = holder->distantFrom;
+    }
     instances_.push_back(std::move(instance));
   }
 
@@ -207,7 +213,10 @@ void FramePlan::PlanCamera(Camera& camera, const RenderRegistry& registry, const
       ++pass.culled;
       continue;
     }
-    DrawItem item{instance.renderer, instance.mesh, instance.material, instance.model,
+    // Far enough that every point of it is past the stand-in's distance: the cheaper mesh.
+    const bool distant =
+        instance.distantMesh && !WithinDrawDistance(pass.position, instance.bounds, instance.distantFrom);
+    DrawItem item{instance.renderer, distant ? *instance.distantMesh : instance.mesh, instance.material, instance.model,
                   glm::dot(instance.bounds.center() - pass.position, forward)};
     (instance.material->transparent ? pass.transparent : pass.opaque).push_back(item);
   }

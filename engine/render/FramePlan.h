@@ -111,6 +111,8 @@ class FramePlan {
     const Material* material;
     Mat4 model;
     Bounds bounds;
+    const std::shared_ptr<Mesh>* distantMesh = nullptr;  // the holder's, when it has one to draw
+    float distantFrom = 0.0f;
   };
   void PlanCamera(Camera& camera, const RenderRegistry& registry, const PoseSource* poses, double alpha,
                   Vec2 screenSize, const QualityLevel& quality, CameraPass& pass);

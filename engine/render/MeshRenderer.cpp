@@ -45,10 +45,12 @@ const Material* MeshRenderer::drawnMaterial() const {
   return materialAsset.get();
 }
 
+const MeshHolder* MeshRenderer::holder() const { return object().GetComponent<MeshHolder>(); }
+
 const std::shared_ptr<Mesh>& MeshRenderer::meshAsset() const {
   static const std::shared_ptr<Mesh> none;
-  const MeshHolder* holder = object().GetComponent<MeshHolder>();
-  return holder ? holder->mesh : none;
+  const MeshHolder* own = holder();
+  return own ? own->mesh : none;
 }
 
 Bounds MeshRenderer::worldBounds() const {

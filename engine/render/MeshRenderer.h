@@ -14,6 +14,11 @@ class MeshHolder final : public Component {
  public:
   // Setting "mesh": a mesh asset by name; code may set any mesh (a terrain tile it built).
   std::shared_ptr<Mesh> mesh;
+  // A cheaper stand-in drawn where every point of the mesh's bounds lies farther from the eye
+  // than `distantFrom` world units (code sets both; 0 or no mesh: never). Only drawing uses it:
+  // bounds, culling, batching and game logic keep to `mesh`, so the stand-in must lie within it.
+  std::shared_ptr<Mesh> distantMesh;
+  float distantFrom = 0.0f;
 };
 
 class MeshRenderer final : public Component {
@@ -40,6 +45,8 @@ class MeshRenderer final : public Component {
   // shared material (nullptr when neither exists: drawn plain white).
   const Material* drawnMaterial() const;
 
+  // This object's MeshHolder, if any.
+  const MeshHolder* holder() const;
   // The mesh of this object's MeshHolder, if any.
   Mesh* mesh() const { return meshAsset().get(); }
   // The same as the holder keeps it (an empty pointer without a holder).

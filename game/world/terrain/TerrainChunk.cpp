@@ -14,6 +14,7 @@
 #include "engine/scene/SceneManager.h"
 #include "game/world/noise/ChunkNoise.h"
 #include "game/world/ambient/KeepOnTopOfTerrain.h"
+#include "game/world/terrain/DistantTile.h"
 #include "game/world/terrain/Geometry.h"
 #include "game/world/terrain/SpritesheetManager.h"
 #include "game/world/terrain/TerrainGenerator.h"
@@ -33,6 +34,7 @@ REGISTER_BEHAVIOUR(TerrainChunk)
     .Setting("BuildingMaxHeight", &TerrainChunk::BuildingMaxHeight)
     .Setting("TreePrefabs", &TerrainChunk::TreePrefabs)
     .Setting("BuildingPrefabs", &TerrainChunk::BuildingPrefabs)
+    .Setting("DistantFrom", &TerrainChunk::DistantFrom)
     .Field("initialised", &TerrainChunk::initialised)
     .Field("seed", &TerrainChunk::seed)
     .Field("scaleFactor", &TerrainChunk::scaleFactor)
@@ -182,6 +184,7 @@ void TerrainChunk::Init() {
   mesh = std::make_shared<Mesh>();
   mesh->SetName(object().name());
   holder->mesh = mesh;
+  holder_ = holder;
   renderer->SetSharedMaterial(atlas->TerrainMaterial());
   initialised = true;
 }
@@ -226,7 +229,14 @@ float TerrainChunk::AppendQuad(int x, int z, float h00, float h10, float h01, fl
   geometry.indices.insert(geometry.indices.end(), {v, v + 2, v + 1, v + 1, v + 2, v + 3});
   geometry.colours.insert(geometry.colours.end(), {kWhite, kWhite, kWhite, kWhite});
 
-  float uL = 0.0f, uR = 0.0f, vB = 0.0f, vT = 0.0f;
+  const FrameRect r = FrameRectOf(frame);
+  geometry.uvs.insert(geometry.uvs.end(), {Vec2(r.uL, r.vB), Vec2(r.uR, r.vB), Vec2(r.uL, r.vT), Vec2(r.uR, r.vT)});
+  geometry.curVert += 4;
+  return q;
+}
+
+FrameRect TerrainChunk::FrameRectOf(int frame) const {
+  FrameRect r;
   if (const SpritesheetManager* atlas = spritesheetManager.get()) {
     const Vec2 coords = atlas->GetFrameCoords(frame);
     const float col = static_cast<float>(TruncToInt(coords.x));
@@ -234,14 +244,12 @@ float TerrainChunk::AppendQuad(int x, int z, float h00, float h10, float h01, fl
     const float sw = atlas->SpriteWidth, sh = atlas->SpriteHeight;
     const float tw = atlas->TextureWidth, th = atlas->TextureHeight;
     // The inset is in whole-texture units: it keeps bilinear filtering off the next frame.
-    uL = sw * col / tw + 0.05f;
-    uR = sw * (col + 1.0f) / tw - 0.05f;
-    vB = 1.0f - sh * (row + 1.0f) / th + 0.05f;
-    vT = 1.0f - sh * row / th - 0.05f;
+    r.uL = sw * col / tw + 0.05f;
+    r.uR = sw * (col + 1.0f) / tw - 0.05f;
+    r.vB = 1.0f - sh * (row + 1.0f) / th + 0.05f;
+    r.vT = 1.0f - sh * row / th - 0.05f;
   }
-  geometry.uvs.insert(geometry.uvs.end(), {Vec2(uL, vB), Vec2(uR, vB), Vec2(uL, vT), Vec2(uR, vT)});
-  geometry.curVert += 4;
-  return q;
+  return r;
 }
 
 void TerrainChunk::PrepareCorners() {
@@ -313,8 +321,9 @@ void TerrainChunk::BuildSurface() {
   mesh->indices = std::move(geometry.indices);
   mesh->uvs = std::move(geometry.uvs);
   mesh->colours = std::move(geometry.colours);
-  SmoothNormals(corners, p.x / scale, p.z / scale);
+  const std::vector<Vec3> cornerNormals = SmoothNormals(corners, p.x / scale, p.z / scale);
   mesh->RecalculateBounds();
+  BuildDistant(corners, cornerNormals);
   FillCollider(corners);
   cornersReady_ = false;
 }
@@ -334,14 +343,47 @@ int TerrainChunk::PlacePending(int most) {
   return made;
 }
 
-void TerrainChunk::SmoothNormals(const TileCorners& corners, float baseX, float baseZ) {
+void TerrainChunk::BuildDistant(const TileCorners& corners, const std::vector<Vec3>& cornerNormals) {
+  MeshHolder* holder = holder_.get();
+  if (!holder) return;
+  if (!(DistantFrom > 0.0f) || !corners.Seamless() || cornerNormals.empty()) {
+    holder->distantMesh.reset();
+    holder->distantFrom = 0.0f;
+    return;
+  }
+  const int columns = corners.columns, rows = corners.rows;
+  std::vector<float> heights;
+  heights.reserve(static_cast<std::size_t>((columns + 1) * (rows + 1)));
+  for (int cz = 0; cz <= rows; ++cz) {
+    const int zi = cz < rows ? corners.nearZ[static_cast<std::size_t>(cz)] : corners.farZ.back();
+    for (int cx = 0; cx <= columns; ++cx) {
+      heights.push_back(corners.At(cx < columns ? corners.nearX[static_cast<std::size_t>(cx)] : corners.farX.back(), zi));
+    }
+  }
+  DistantTileInput in;
+  in.columns = columns;
+  in.rows = rows;
+  in.heights = &heights;
+  in.normals = &cornerNormals;
+  in.frameForHeight = &TerrainChunk::GetSpriteNoForHeight;
+  for (int frame = 0; frame < 3; ++frame) in.frames.push_back(FrameRectOf(frame));
+  if (!holder->distantMesh) holder->distantMesh = std::make_shared<Mesh>();
+  if (!BuildDistantTile(in, *holder->distantMesh)) {
+    holder->distantMesh.reset();
+    holder->distantFrom = 0.0f;
+    return;
+  }
+  holder->distantFrom = DistantFrom;
+}
+
+std::vector<Vec3> TerrainChunk::SmoothNormals(const TileCorners& corners, float baseX, float baseZ) {
   // The ground is lit as one smooth surface, not per face: each corner's normal comes from the
   // slope of the height field across its neighbours, reaching one corner past the tile's edge
   // so that neighbouring tiles shade alike where they meet.
   const int columns = corners.columns, rows = corners.rows;
   if (columns == 0 || rows == 0) {
     mesh->RecalculateNormals();
-    return;
+    return {};
   }
   const int stride = columns + 3;  // corners -1 .. columns + 1
   std::vector<float> h(static_cast<std::size_t>(stride * (rows + 3)));
@@ -380,6 +422,7 @@ void TerrainChunk::SmoothNormals(const TileCorners& corners, float baseX, float 
       normals[v++] = corner(x + 1, z + 1);
     }
   }
+  return byCorner;
 }
 
 void TerrainChunk::PlanCell(int x, int z, float q) {

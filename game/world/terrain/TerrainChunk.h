@@ -16,12 +16,15 @@
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/core/SettingTraits.h"
+#include "engine/core/Maths.h"
 #include "game/world/terrain/Biome.h"
+#include "game/world/terrain/DistantTile.h"
 #include "game/world/terrain/TileHeights.h"
 
 namespace engine {
 class HeightfieldCollider;
 class Mesh;
+class MeshHolder;
 class MeshRenderer;
 }  // namespace engine
 
@@ -43,6 +46,9 @@ class TerrainChunk : public engine::Behaviour {
   float BuildingMaxHeight = 50.0f;
   std::vector<engine::TemplateRef> TreePrefabs;
   std::vector<engine::TemplateRef> BuildingPrefabs;
+  // World units from the eye beyond which the tile is drawn with a stand-in of a quarter of its
+  // cells (DistantTile.h); 0 never.
+  float DistantFrom = 0.0f;
 
   // State.
   std::shared_ptr<engine::Mesh> mesh;
@@ -106,10 +112,14 @@ class TerrainChunk : public engine::Behaviour {
   void PlanCell(int x, int z, float q);
   void Place(const Placement& placement);
   void FillCollider(const TileCorners& corners);
-  void SmoothNormals(const TileCorners& corners, float baseX, float baseZ);
+  // Sets the mesh's normals; returns each corner's, row by row (empty for an empty tile).
+  std::vector<engine::Vec3> SmoothNormals(const TileCorners& corners, float baseX, float baseZ);
+  void BuildDistant(const TileCorners& corners, const std::vector<engine::Vec3>& cornerNormals);
+  FrameRect FrameRectOf(int frame) const;
 
   struct Prefetched;
   engine::Ref<engine::HeightfieldCollider> collider_;
+  engine::Ref<engine::MeshHolder> holder_;
   std::shared_ptr<Prefetched> prefetched_;
   TileCorners corners_;
   bool cornersReady_ = false;

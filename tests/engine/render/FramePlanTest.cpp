@@ -119,6 +119,40 @@ TEST_F(FramePlanTest, CullsOutsideTheViewAndBeyondTheDrawDistanceExceptFoglessMa
   EXPECT_FLOAT_EQ(plan.pass(0).drawDistance, 50.0f);
 }
 
+TEST_F(FramePlanTest, AHoldersStandInIsDrawnOnlyWhereAllOfTheMeshIsPastItsDistance) {
+  // Each cube is 1 unit across: its nearest point is half a unit nearer than its centre.
+  scene.AddCamera("Eye", Vec3(0));
+  const std::shared_ptr<Mesh> standIn = MakeCube();
+  const std::shared_ptr<Mesh> empty = std::make_shared<Mesh>();
+  struct Case {
+    const char* what;
+    float z;
+    std::shared_ptr<Mesh> distant;
+    float from;
+    bool standInDrawn;
+  } cases[] = {
+      {"nearer than the distance", 20.0f, standIn, 30.0f, false},
+      {"its centre past, its near face not", 30.2f, standIn, 30.0f, false},
+      {"wholly past the distance", 31.0f, standIn, 30.0f, true},
+      {"a distance of 0 turns it off", 31.0f, standIn, 0.0f, false},
+      {"an empty stand-in is never drawn", 31.0f, empty, 30.0f, false},
+      {"no stand-in", 31.0f, nullptr, 30.0f, false},
+  };
+  for (const Case& c : cases) {
+    SceneObject* drawn = scene.AddDrawn(c.what, cube, white, {0, 0, c.z});
+    MeshHolder* holder = drawn->GetComponent<MeshHolder>();
+    holder->distantMesh = c.distant;
+    holder->distantFrom = c.from;
+    Build();
+    ASSERT_EQ(plan.pass(0).opaque.size(), 1u) << c.what;
+    const DrawItem& item = plan.pass(0).opaque[0];
+    EXPECT_EQ(item.mesh.get(), c.standInDrawn ? standIn.get() : cube.get()) << c.what;
+    EXPECT_EQ(item.renderer, drawn->GetComponent<MeshRenderer>()) << c.what;
+    scene.world.Destroy(drawn);
+    scene.world.ProcessDestroyed();
+  }
+}
+
 TEST_F(FramePlanTest, DrawsOnlyEnabledRenderersWithMeshesOnActiveObjects) {
   scene.AddCamera("Eye", Vec3(0));
   scene.AddDrawn("Shown", cube, white, {0, 0, 10});

@@ -1,0 +1,116 @@
+#include "game/world/terrain/DistantTile.h"
+
+#include <array>
+#include <cstdint>
+#include <utility>
+
+#include "engine/core/Mesh.h"
+
+namespace game {
+
+using namespace engine;
+
+namespace {
+
+struct Corner {
+  int x, z;
+};
+
+// Positive for a triangle that faces up as the tile's own quads do.
+int Turn(Corner a, Corner b, Corner c) { return (b.z - a.z) * (c.x - a.x) - (b.x - a.x) * (c.z - a.z); }
+
+}  // namespace
+
+bool BuildDistantTile(const DistantTileInput& in, Mesh& out) {
+  out.Clear();
+  const int columns = in.columns, rows = in.rows;
+  const int stride = columns + 1;
+  const auto cornerCount = static_cast<std::size_t>(stride) * static_cast<std::size_t>(rows + 1);
+  if (columns < 4 || rows < 4 || columns % 2 != 0 || rows % 2 != 0 || !in.heights || !in.normals ||
+      in.heights->size() != cornerCount || in.normals->size() != cornerCount || !in.frameForHeight || in.frames.empty()) {
+    return false;
+  }
+  const std::vector<float>& h = *in.heights;
+  const auto at = [&](int cx, int cz) { return static_cast<std::size_t>(cz * stride + cx); };
+  const auto frameCount = in.frames.size();
+
+  // One vertex per corner and frame, made when a cell first needs it.
+  std::vector<std::int32_t> vertexOf(cornerCount * frameCount, -1);
+  const auto vertex = [&](Corner c, std::size_t frame) -> std::uint32_t {
+    std::int32_t& slot = vertexOf[at(c.x, c.z) * frameCount + frame];
+    if (slot < 0) {
+      slot = static_cast<std::int32_t>(out.positions.size());
+      const FrameRect& r = in.frames[frame];
+      // Cell corners alternate between the frame's two sides; edge midpoints lie halfway.
+      const auto side = [](int corner, float low, float high) {
+        if (corner % 2 != 0) return (low + high) * 0.5f;
+        return (corner / 2) % 2 == 0 ? low : high;
+      };
+      out.positions.emplace_back(static_cast<float>(c.x), h[at(c.x, c.z)], static_cast<float>(c.z));
+      out.normals.push_back((*in.normals)[at(c.x, c.z)]);
+      out.uvs.emplace_back(side(c.x, r.uL, r.uR), side(c.z, r.vB, r.vT));
+      out.colours.push_back(Colour32{255, 255, 255, 255});
+    }
+    return static_cast<std::uint32_t>(slot);
+  };
+
+  std::array<Corner, 8> ring{};
+  for (int z0 = 0; z0 < rows; z0 += 2) {
+    for (int x0 = 0; x0 < columns; x0 += 2) {
+      const int x1 = x0 + 2, z1 = z0 + 2;
+      // The mean of the four quads' own heights, on the x100 scale.
+      float q = 0.0f;
+      for (int dz = 0; dz < 2; ++dz) {
+        for (int dx = 0; dx < 2; ++dx) {
+          const int x = x0 + dx, z = z0 + dz;
+          q += h[at(x, z)] + h[at(x + 1, z)] + h[at(x, z + 1)] + h[at(x + 1, z + 1)];
+        }
+      }
+      q *= 100.0f / 16.0f;
+      const int chosen = in.frameForHeight(q);
+      const std::size_t frame =
+          chosen >= 0 && static_cast<std::size_t>(chosen) < frameCount ? static_cast<std::size_t>(chosen) : 0;
+
+      // The cell's outline, with the midpoint of every side that lies on the tile's edge.
+      const bool nearSide = z0 == 0, rightSide = x1 == columns, farSide = z1 == rows, leftSide = x0 == 0;
+      std::size_t n = 0;
+      std::array<std::size_t, 4> cornerAt{};  // c00, c10, c11, c01 in the outline
+      cornerAt[0] = n;
+      ring[n++] = {x0, z0};
+      if (nearSide) ring[n++] = {x0 + 1, z0};
+      cornerAt[1] = n;
+      ring[n++] = {x1, z0};
+      if (rightSide) ring[n++] = {x1, z0 + 1};
+      cornerAt[2] = n;
+      ring[n++] = {x1, z1};
+      if (farSide) ring[n++] = {x0 + 1, z1};
+      cornerAt[3] = n;
+      ring[n++] = {x0, z1};
+      if (leftSide) ring[n++] = {x0, z0 + 1};
+
+      // A fan from a corner neither of whose sides was split (with at least two cells a side
+      // there always is one); c01 first, so an inner cell is cut along the same diagonal as the
+      // quads.
+      const std::array<bool, 4> free{!nearSide && !leftSide, !nearSide && !rightSide, !rightSide && !farSide,
+                                     !farSide && !leftSide};
+      std::size_t apex = cornerAt[3];
+      for (const std::size_t c : {std::size_t{3}, std::size_t{1}, std::size_t{0}, std::size_t{2}}) {
+        if (free[c]) {
+          apex = cornerAt[c];
+          break;
+        }
+      }
+      for (std::size_t k = 1; k + 1 < n; ++k) {
+        Corner a = ring[apex], b = ring[(apex + k) % n], c = ring[(apex + k + 1) % n];
+        const int turn = Turn(a, b, c);
+        if (turn == 0) continue;
+        if (turn < 0) std::swap(b, c);
+        out.indices.insert(out.indices.end(), {vertex(a, frame), vertex(b, frame), vertex(c, frame)});
+      }
+    }
+  }
+  out.RecalculateBounds();
+  return true;
+}
+
+}  // namespace game
