@@ -194,7 +194,10 @@ ReflectResult TrackBinding::ApplyField(float clipTime) {
     }
   }
   PlainValueContext context;
-  return field_->assign(*component, value_, context);
+  auto problem = field_->assign(*component, value_, context);
+  // An animated field may change what the object draws (a colour, a mesh).
+  if (!problem && component->attached()) component->object().MarkChanged();
+  return problem;
 }
 
 }  // namespace engine

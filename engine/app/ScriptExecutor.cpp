@@ -279,6 +279,8 @@ ScriptExecutor::Outcome ScriptExecutor::OnObject(const ScriptCommand& c, SceneOb
       if (auto error = c.type->FindField(c.member)->assign(*component, c.args.front(), context)) {
         return Fail(c, fmt::format("{}.{}: {}", c.type->name, c.member, *error));
       }
+      // A field may change what the object draws (a mesh, a material).
+      object.MarkChanged();
       break;
     }
     case Kind::Print:

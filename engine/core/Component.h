@@ -51,6 +51,8 @@ class Component : public Object {
   ~Component() override;
 
   SceneObject& object() const { return *object_; }
+  // On an object yet (a component made by code is not until it is added).
+  bool attached() const { return object_ != nullptr; }
   Transform& transform() const;
   World& world() const;
   const Services& services() const;

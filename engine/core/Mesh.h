@@ -3,6 +3,7 @@
 // terrain tiles). Shared by the renderer (which uploads it when its version changes) and by
 // physics (mesh colliders).
 
+#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -47,8 +48,14 @@ class Mesh : public Asset {
   bool Validate(std::string& error) const;
 
   // Anything that changed the data calls this, so uploads and colliders follow.
-  void MarkChanged() { ++version_; }
+  void MarkChanged() {
+    ++version_;
+    changesAnywhere_.fetch_add(1, std::memory_order_relaxed);
+  }
   std::uint64_t version() const { return version_; }
+  // Grows with every change to any mesh: a batch whose members' meshes might have changed
+  // looks at them again only when this moved.
+  static std::uint64_t ChangesAnywhere() { return changesAnywhere_.load(std::memory_order_relaxed); }
 
   // Appends `other` transformed by `transform`, its vertex colours multiplied by `tint` if
   // given (used to batch static scenery and to build models from primitives).
@@ -57,6 +64,7 @@ class Mesh : public Asset {
  private:
   Bounds bounds_;
   std::uint64_t version_ = 1;
+  inline static std::atomic<std::uint64_t> changesAnywhere_{0};
 };
 
 }  // namespace engine

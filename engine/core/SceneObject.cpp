@@ -19,10 +19,18 @@ bool SceneObject::activeInHierarchy() const {
   return true;
 }
 
+void SceneObject::MarkChanged() {
+  changedBelow_ = true;
+  // From the parent on even when this object is marked already: a batch's walk may have left
+  // this mark (on an object it did not look into) while clearing the ones above.
+  for (SceneObject* o = parent_; o && !o->changedBelow_; o = o->parent_) o->changedBelow_ = true;
+}
+
 void SceneObject::SetActive(bool active) {
   if (activeSelf_ == active) return;
   const bool wasActive = activeInHierarchy();
   activeSelf_ = active;
+  MarkChanged();
   const bool isActive = activeInHierarchy();
   if (wasActive != isActive) world_.OnActiveChanged(*this, isActive);
 }
@@ -38,6 +46,7 @@ void SceneObject::SetParent(SceneObject* parent, bool keepWorldPose) {
   if (parent_) {
     auto& siblings = parent_->children_;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+    parent_->MarkChanged();
   }
   if (parent_) parent_->AddWatchedBelow(-watchedBelow_);
   parent_ = parent;
@@ -53,6 +62,7 @@ void SceneObject::SetParent(SceneObject* parent, bool keepWorldPose) {
     transform_.SetLocalScale(local);
   }
   NotifyTransformChanged(true);
+  MarkChanged();
   const bool isActive = activeInHierarchy();
   if (wasActive != isActive) world_.OnActiveChanged(*this, isActive);
 }
@@ -123,6 +133,7 @@ Component* SceneObject::AddComponent(std::unique_ptr<Component> component) {
   raw->object_ = this;
   if (!raw->typeInfo_) raw->typeInfo_ = TypeRegistry::Global().TypeOf(*raw);
   components_.push_back(std::move(component));
+  MarkChanged();
   world_.Register(*raw);
   // Only this component: awakening the whole object from inside another component's OnCreate
   // would enable that one before its OnCreate returned.

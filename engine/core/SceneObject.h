@@ -96,6 +96,18 @@ class SceneObject final : public Object {
   // Destruction is deferred to the end of the frame; until then the object still exists.
   bool destroyPending() const { return destroyPending_; }
 
+  // --- Changes below ----------------------------------------------------------------------
+  // Something at this object that drawing may depend on changed (its transform, parent, active
+  // flag, components or what they draw): the object and its ancestors are marked, so that a
+  // StaticBatch at the root of a still subtree can tell, without looking at every object in
+  // it, that nothing there changed. The engine marks what it changes itself; code that changes
+  // what an object draws by other means calls this. Marking stops at an ancestor that is
+  // marked already, so marks outside any batch cost next to nothing.
+  void MarkChanged();
+  bool changedBelow() const { return changedBelow_; }
+  // Only for what reads the marks (StaticBatch), as it looks at the object.
+  void ClearChanged() { changedBelow_ = false; }
+
  private:
   friend class World;
   friend class Transform;
@@ -112,6 +124,7 @@ class SceneObject final : public Object {
   bool survives_ = false;
   bool destroyPending_ = false;
   bool destroyed_ = false;  // OnDestroy has run; freed at the end of the pass
+  bool changedBelow_ = true;  // see MarkChanged; a new object is unseen
   std::uint64_t serial_ = 0;  // creation order in the world
   SceneObject* parent_ = nullptr;
   std::vector<SceneObject*> children_;

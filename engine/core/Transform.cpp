@@ -12,6 +12,8 @@ const Transform* Transform::parentTransform() const {
 }
 
 void Transform::SetLocalPosition(Vec3 p) {
+  // Drawing only cares about real moves; systems that count every set read changeCount.
+  if (!(p == localPosition_)) owner_.MarkChanged();
   localPosition_ = p;
   ++changeCount_;
   owner_.NotifyTransformChanged(false);
@@ -19,12 +21,15 @@ void Transform::SetLocalPosition(Vec3 p) {
 
 void Transform::SetLocalRotation(Quat q) {
   const float length = glm::length(q);
-  localRotation_ = length > 0.0f ? q / length : IdentityRotation();
+  const Quat next = length > 0.0f ? q / length : IdentityRotation();
+  if (!(next == localRotation_)) owner_.MarkChanged();
+  localRotation_ = next;
   ++changeCount_;
   owner_.NotifyTransformChanged(false);
 }
 
 void Transform::SetLocalScale(Vec3 s) {
+  if (!(s == localScale_)) owner_.MarkChanged();
   localScale_ = s;
   ++changeCount_;
   owner_.NotifyTransformChanged(false);

@@ -67,6 +67,7 @@ void World::Destroy(SceneObject* object, float delaySeconds) {
 void World::Destroy(Component* component) {
   if (!component || component->destroyPending_) return;
   component->destroyPending_ = true;
+  component->object_->MarkChanged();
   marked_.push_back(component->object_);
   destroyedSomething_ = true;
 }
@@ -74,6 +75,7 @@ void World::Destroy(Component* component) {
 void World::MarkForDestroy(SceneObject& object) {
   if (object.destroyPending_) return;
   object.destroyPending_ = true;
+  object.MarkChanged();
   marked_.push_back(&object);
   for (const auto& c : object.components_) c->destroyPending_ = true;
   for (SceneObject* child : object.children_) MarkForDestroy(*child);
@@ -375,6 +377,7 @@ void World::ProcessDestroyed() {
       if (!o->parent_ || o->parent_->destroyed_) continue;
       auto& siblings = o->parent_->children_;
       siblings.erase(std::remove(siblings.begin(), siblings.end(), o), siblings.end());
+      o->parent_->MarkChanged();
       o->parent_ = nullptr;
     }
     // What this pass's handlers marked for the next one must not name an object freed now.

@@ -43,10 +43,11 @@ Mat4 DrawMatrix(const SceneObject& object, const PoseSource* poses, double physi
 }
 
 Mat4 DrawMatrixUnder(const SceneObject& object, const Mat4& parentDrawMatrix, const PoseSource* poses,
-                     double physicsAlpha) {
+                     double physicsAlpha, bool* carried) {
   Vec3 position;
   Quat rotation;
   if (poses && poses->RenderPose(object, physicsAlpha, position, rotation)) {
+    if (carried) *carried = true;
     Mat4 m = glm::translate(Mat4(1.0f), position) * glm::mat4_cast(rotation);
     return glm::scale(m, object.transform().lossyScale());
   }
@@ -105,8 +106,8 @@ void FramePlan::Build(const RenderRegistry& registry, const PoseSource* poses, d
                                     TransformBounds(piece.mesh->bounds(), batch->model())});
     }
   }
+  // Renderers a batch draws are out of this list while it does.
   for (const MeshRenderer* renderer : registry.meshRenderers()) {
-    if (renderer->batchedFrame == frame_) continue;
     const std::shared_ptr<Mesh>& mesh = renderer->meshAsset();
     if (!mesh || mesh->indices.empty() || mesh->positions.empty()) continue;
     if (mesh->bounds().empty) mesh->RecalculateBounds();

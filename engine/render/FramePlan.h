@@ -129,9 +129,10 @@ class FramePlan {
 // way up that a moving body carries (`poses` may be nullptr).
 Mat4 DrawMatrix(const SceneObject& object, const PoseSource* poses, double physicsAlpha);
 // The same for an object whose parent is drawn with `parentDrawMatrix` (a walk down a tree
-// computes each level once instead of again for every object below it).
+// computes each level once instead of again for every object below it). `carried` (if given)
+// is set when physics gave the object's pose.
 Mat4 DrawMatrixUnder(const SceneObject& object, const Mat4& parentDrawMatrix, const PoseSource* poses,
-                     double physicsAlpha);
+                     double physicsAlpha, bool* carried = nullptr);
 
 // The fog a camera draws with: the environment's, with its end brought inside the draw distance
 // so nothing is seen to be cut off; without fog but with a draw distance short of the far plane,

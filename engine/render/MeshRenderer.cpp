@@ -3,9 +3,11 @@
 #include <cmath>
 
 #include "engine/core/Registration.h"
+#include "engine/core/SceneObject.h"
 #include "engine/core/Services.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/StaticBatch.h"
 
 namespace engine {
 
@@ -15,16 +17,34 @@ REGISTER_COMPONENT(MeshRenderer)
     .Setting("material", &MeshRenderer::materialAsset)
     .Setting("castShadows", &MeshRenderer::castShadows);
 
+namespace {
+
+void MarkOwner(const Component& c) {
+  if (c.attached()) c.object().MarkChanged();
+}
+
+}  // namespace
+
+void MeshHolder::SetMesh(std::shared_ptr<Mesh> next) {
+  if (next == mesh) return;
+  mesh = std::move(next);
+  MarkOwner(*this);
+}
+
 void MeshRenderer::OnEnable() {
+  MarkOwner(*this);
   if (Renderer* renderer = services().renderer) renderer->registry().Add(this);
 }
 
 void MeshRenderer::OnDisable() {
+  MarkOwner(*this);
+  if (batch_) batch_->Forget(*this);
   if (Renderer* renderer = services().renderer) renderer->registry().Remove(this);
 }
 
 std::shared_ptr<Material> MeshRenderer::materialPtr() {
   if (!ownCopy_ || copiedFrom_ != materialAsset) {
+    MarkOwner(*this);
     ownCopy_ = materialAsset ? materialAsset->Clone() : std::make_shared<Material>();
     if (materialAsset) ownCopy_->SetName(materialAsset->name() + " (own copy)");
     copiedFrom_ = materialAsset;
@@ -38,6 +58,7 @@ void MeshRenderer::SetSharedMaterial(std::shared_ptr<Material> material) {
   materialAsset = std::move(material);
   ownCopy_.reset();
   copiedFrom_.reset();
+  MarkOwner(*this);
 }
 
 const Material* MeshRenderer::drawnMaterial() const {

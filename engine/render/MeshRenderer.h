@@ -10,10 +10,14 @@
 
 namespace engine {
 
+class StaticBatch;
+
 class MeshHolder final : public Component {
  public:
-  // Setting "mesh": a mesh asset by name; code may set any mesh (a terrain tile it built).
+  // Setting "mesh": a mesh asset by name; code may set any mesh (a terrain tile it built), through
+  // SetMesh once the object is in a scene so that batches see the change.
   std::shared_ptr<Mesh> mesh;
+  void SetMesh(std::shared_ptr<Mesh> next);
   // A cheaper stand-in drawn where every point of the mesh's bounds lies farther from the eye
   // than `distantFrom` world units (code sets both; 0 or no mesh: never). Only drawing uses it:
   // bounds, culling, batching and game logic keep to `mesh`, so the stand-in must lie within it.
@@ -26,9 +30,6 @@ class MeshRenderer final : public Component {
   // Setting "material": the shared material asset. Prefer SetSharedMaterial in code.
   std::shared_ptr<Material> materialAsset;
   bool castShadows = true;
-  // The frame (FramePlan's count) in which a StaticBatch last drew this renderer as part of its
-  // merged mesh; a frame leaves out renderers its batches draw.
-  std::uint64_t batchedFrame = 0;
 
   void OnEnable() override;
   void OnDisable() override;
@@ -54,7 +55,13 @@ class MeshRenderer final : public Component {
   // The mesh's bounds in world space (as game logic sees the object); empty without a mesh.
   Bounds worldBounds() const;
 
+  // The batch that draws this renderer within its merged meshes (nullptr: it draws itself). A
+  // batched renderer is out of the renderer's list of what to draw; the batch hands it back.
+  StaticBatch* batch() const { return batch_; }
+
  private:
+  friend class StaticBatch;
+  StaticBatch* batch_ = nullptr;
   std::shared_ptr<Material> ownCopy_;
   std::shared_ptr<Material> copiedFrom_;
 };

@@ -28,11 +28,44 @@ void StaticBatch::OnEnable() {
 
 void StaticBatch::OnDisable() {
   if (Renderer* renderer = services().renderer) renderer->registry().Remove(this);
-  // Coming back, everything is looked at afresh.
+  // Coming back, everything is looked at afresh; meanwhile a batch above may take the members.
+  ReleaseAll();
+  object().MarkChanged();
+}
+
+void StaticBatch::ReleaseAll() {
+  for (auto& [renderer, member] : members_) {
+    if (renderer->batch_ == this) Draws(*renderer, false);
+  }
   members_.clear();
   pieces_.clear();
   pieceCells_.clear();
   dirty_.clear();
+  walkEveryFrame_ = true;
+}
+
+void StaticBatch::Draws(MeshRenderer& renderer, bool batched) {
+  if (batched == (renderer.batch_ == this)) return;
+  Renderer* drawing = services().renderer;
+  if (batched) {
+    // Taken from another batch (it moved here): that one forgets it first.
+    if (renderer.batch_) renderer.batch_->Forget(renderer);
+    renderer.batch_ = this;
+    if (drawing) drawing->registry().Remove(&renderer);
+  } else {
+    renderer.batch_ = nullptr;
+    if (drawing && renderer.isActiveAndEnabled()) drawing->registry().Add(&renderer);
+  }
+}
+
+void StaticBatch::Forget(MeshRenderer& renderer) {
+  const auto it = members_.find(&renderer);
+  if (it != members_.end()) {
+    if (!it->second.moving) dirty_.push_back(it->second.cell);
+    members_.erase(it);
+  }
+  if (renderer.batch_ == this) Draws(renderer, false);
+  walkEveryFrame_ = true;
 }
 
 namespace {
@@ -70,15 +103,28 @@ void StaticBatch::Update(const PoseSource* poses, double physicsAlpha, std::uint
   const float det = glm::determinant(glm::mat3(model_));
   const bool flat = !(std::abs(det) > 1e-12f) || !std::isfinite(det);
   // Squashed flat (a scale of 0) there is nothing to merge into and every member draws itself;
-  // new cells mean every member is looked at afresh.
-  if (flat || cellSize != builtCellSize_) {
+  // new cells or limits mean every member is looked at afresh.
+  if (flat || cellSize != builtCellSize_ || maxTriangles != builtMaxTriangles_) {
+    ReleaseAll();
     builtCellSize_ = cellSize;
-    members_.clear();
-    pieces_.clear();
-    pieceCells_.clear();
-    dirty_.clear();
+    builtMaxTriangles_ = maxTriangles;
     if (flat) return;
   }
+  // Nothing under the root changed, no mesh changed and nothing moves: the pieces stand.
+  if (walkEveryFrame_ || object().changedBelow() || Mesh::ChangesAnywhere() != meshChangesSeen_) {
+    Walk(poses, physicsAlpha, frame);
+  }
+  if (!dirty_.empty()) {
+    Rebuild();
+    // The pieces just made are no change to look for.
+    meshChangesSeen_ = Mesh::ChangesAnywhere();
+  }
+}
+
+void StaticBatch::Walk(const PoseSource* poses, double physicsAlpha, std::uint64_t frame) {
+  ++walks_;
+  meshChangesSeen_ = Mesh::ChangesAnywhere();
+  walkEveryFrame_ = false;
   const Mat4 toRoot = glm::inverse(model_);
   const float tolerance = 1e-5f * (1.0f + glm::length(Vec3(model_[3])));
 
@@ -88,12 +134,17 @@ void StaticBatch::Update(const PoseSource* poses, double physicsAlpha, std::uint
   while (!walk_.empty()) {
     auto [at, parentDrawn] = walk_.back();
     walk_.pop_back();
-    if (!at->activeSelf()) continue;
     if (at != &object()) {
       const StaticBatch* own = at->GetComponent<StaticBatch>();
+      // Its own batch reads (and clears) the marks below it.
       if (own && own->isActiveAndEnabled()) continue;
     }
-    const Mat4 drawn = at == &object() ? model_ : DrawMatrixUnder(*at, parentDrawn, poses, physicsAlpha);
+    at->ClearChanged();
+    if (!at->activeSelf()) continue;
+    bool carried = false;
+    const Mat4 drawn = at == &object() ? model_ : DrawMatrixUnder(*at, parentDrawn, poses, physicsAlpha, &carried);
+    // Carried by physics, it may be drawn elsewhere next frame with nothing marked.
+    if (carried) walkEveryFrame_ = true;
     // Children in reverse so the walk meets them in the scene's order.
     const std::vector<SceneObject*>& children = at->children();
     for (auto child = children.rbegin(); child != children.rend(); ++child) walk_.emplace_back(*child, drawn);
@@ -138,9 +189,12 @@ void StaticBatch::Update(const PoseSource* poses, double physicsAlpha, std::uint
         Touch(m);
       }
     }
+    // One that moved this frame, or is settling, is looked at next frame too: a move in two
+    // frames running, and the frames it then stands still, are counted frame by frame.
+    if (m.moving || m.stillFrames == 0) walkEveryFrame_ = true;
     m.seen = frame;
     m.order = order++;
-    if (!m.moving) renderer->batchedFrame = frame;
+    Draws(*renderer, !m.moving);
   }
   for (auto it = members_.begin(); it != members_.end();) {
     if (it->second.seen == frame) {
@@ -148,9 +202,10 @@ void StaticBatch::Update(const PoseSource* poses, double physicsAlpha, std::uint
       continue;
     }
     if (!it->second.moving) dirty_.push_back(it->second.cell);
+    // Still alive (a going renderer is forgotten as it goes): it draws itself again.
+    if (it->first->batch_ == this) Draws(*it->first, false);
     it = members_.erase(it);
   }
-  if (!dirty_.empty()) Rebuild();
 }
 
 void StaticBatch::Rebuild() {

@@ -11,6 +11,11 @@
 // moving in two frames running (turning blades) is drawn on its own until it has stood still
 // for a while, so moving parts never make the batch rebuild every frame. What a member looks
 // like is unchanged: the merged mesh is drawn with the member's own material.
+//
+// A batch costs what changes: it looks through its objects only in a frame after something
+// under its root was marked changed (SceneObject::MarkChanged), a mesh changed somewhere, or
+// while a member moves or is carried by physics. Members it draws are taken out of the
+// renderer's list of what to draw, and handed back when they move, leave or the batch goes.
 
 #include <cstdint>
 #include <memory>
@@ -47,9 +52,10 @@ class StaticBatch final : public Component {
   void OnEnable() override;
   void OnDisable() override;
 
-  // Brings the batch up to date with its members as they are drawn this frame, and marks each
-  // member it draws with `frame` (MeshRenderer::batchedFrame) so the frame leaves it out.
+  // Brings the batch up to date with its members as they are drawn this frame.
   void Update(const PoseSource* poses, double physicsAlpha, std::uint64_t frame);
+  // A member's renderer is going (disabled or destroyed): it draws itself from now on.
+  void Forget(MeshRenderer& renderer);
   const std::vector<Piece>& pieces() const { return pieces_; }
   // Where the pieces are drawn this frame: the root's drawn pose.
   const Mat4& model() const { return model_; }
@@ -57,6 +63,9 @@ class StaticBatch final : public Component {
   // read them).
   int builds() const { return builds_; }
   long long piecesBuilt() const { return piecesBuilt_; }
+  // How many times the batch looked through its objects (tests read it: a still scene is not
+  // looked at again).
+  int walks() const { return walks_; }
 
   // Frames a moving member must stand still before it joins the batch again.
   static constexpr int kSettleFrames = 30;
@@ -78,6 +87,13 @@ class StaticBatch final : public Component {
   Cell CellOf(const Member& member) const;
   void Touch(Member& member);
   void Rebuild();
+  // Looks at every object under the root as it is drawn this frame.
+  void Walk(const PoseSource* poses, double physicsAlpha, std::uint64_t frame);
+  // Whether the renderer is drawn within the pieces (taken out of the renderer's list) or by
+  // itself.
+  void Draws(MeshRenderer& renderer, bool batched);
+  // Every member draws itself again; the next update looks at everything afresh.
+  void ReleaseAll();
 
   std::unordered_map<MeshRenderer*, Member> members_;
   std::vector<Piece> pieces_;
@@ -85,6 +101,12 @@ class StaticBatch final : public Component {
   std::vector<Cell> dirty_;       // cells to make again
   Mat4 model_{1.0f};
   float builtCellSize_ = 0.0f;
+  int builtMaxTriangles_ = 0;
+  // What the last walk saw: whether anything must be looked at again next frame regardless
+  // (a member moving, one carried by physics), and the mesh change count then.
+  bool walkEveryFrame_ = true;
+  std::uint64_t meshChangesSeen_ = 0;
+  int walks_ = 0;
   // Kept between frames so a walk allocates nothing: each object with its parent's drawn matrix.
   std::vector<std::pair<SceneObject*, Mat4>> walk_;
   int builds_ = 0;

@@ -38,7 +38,7 @@ void RandomHeightMap::GenerateHeightmap() {
     Rebuild();
   }
   // Our own mesh always: one named in the scene is a shared asset, not ours to reshape.
-  if (holder->mesh != mesh_) holder->mesh = mesh_;
+  holder->SetMesh(mesh_);
 }
 
 bool RandomHeightMap::UpToDate(const std::shared_ptr<Mesh>& held) const {

@@ -183,7 +183,7 @@ void TerrainChunk::Init() {
   collider_ = GetOrAdd<HeightfieldCollider>(object());
   mesh = std::make_shared<Mesh>();
   mesh->SetName(object().name());
-  holder->mesh = mesh;
+  holder->SetMesh(mesh);
   holder_ = holder;
   renderer->SetSharedMaterial(atlas->TerrainMaterial());
   initialised = true;

@@ -234,5 +234,90 @@ TEST_F(StaticBatchTest, OnlyTheCellsWhereSomethingChangedAreMadeAgain) {
   EXPECT_EQ(batch->pieces().size(), 6u);
 }
 
+TEST_F(StaticBatchTest, AStillBatchIsNotLookedThroughAgainUntilSomethingUnderItChanges) {
+  SceneObject* a = Prop("A", stone, {-3, 0, 0});
+  SceneObject* b = Prop("B", stone, {3, 0, 0});
+  SceneObject* bare = scene.world.CreateObject("Bare");  // no renderer yet
+  bare->SetParent(root);
+  SceneObject* drone = scene.AddDrawn("Drone", cube, brick, {0, 5, 0});  // not under the batch
+  const std::shared_ptr<Mesh> wide = MakeCube();
+  for (int i = 0; i < 2; ++i) Build();
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    bool looked;  // whether the batch looked through its objects again
+    std::vector<std::string> drawn;
+  } steps[] = {
+      {"nothing", [] {}, false, {"Drone", "batch:Stone x2"}},
+      {"something elsewhere moves", [&] { drone->transform().SetPosition({1, 5, 0}); }, false,
+       {"Drone", "batch:Stone x2"}},
+      {"a member is set where it already is", [&] { a->transform().SetPosition(a->transform().position()); }, false,
+       {"Drone", "batch:Stone x2"}},
+      {"a member moves", [&] { a->transform().SetPosition({-3, 2, 0}); }, true, {"Drone", "batch:Stone x2"}},
+      {"a member's holder is given another mesh",
+       [&] { b->GetComponent<MeshHolder>()->SetMesh(MakePlane(1.0f, 1)); }, true, {"Drone", "batch:Stone x1"}},
+      {"and back", [&] { b->GetComponent<MeshHolder>()->SetMesh(cube); }, true, {"Drone", "batch:Stone x2"}},
+      {"a member gets its own material", [&] { b->GetComponent<MeshRenderer>()->material().colour = Colour{1, 1, 0, 1}; },
+       true, {"Drone", "batch:Stone (own copy) x1", "batch:Stone x1"}},
+      {"a member's renderer is turned off", [&] { b->GetComponent<MeshRenderer>()->SetEnabled(false); }, true,
+       {"Drone", "batch:Stone x1"}},
+      {"and on", [&] { b->GetComponent<MeshRenderer>()->SetEnabled(true); }, true,
+       {"Drone", "batch:Stone (own copy) x1", "batch:Stone x1"}},
+      {"an object under the root gets a mesh and a renderer",
+       [&] {
+         bare->AddComponent<MeshHolder>()->mesh = wide;
+         bare->AddComponent<MeshRenderer>()->SetSharedMaterial(brick);
+       },
+       true, {"Drone", "batch:Brick x1", "batch:Stone (own copy) x1", "batch:Stone x1"}},
+      {"the mesh of a member changes in place", [&] { wide->positions[0].x += 0.5f, wide->MarkChanged(); }, true,
+       {"Drone", "batch:Brick x1", "batch:Stone (own copy) x1", "batch:Stone x1"}},
+      {"a member leaves the root", [&] { b->SetParent(nullptr); }, true, {"B", "Drone", "batch:Brick x1", "batch:Stone x1"}},
+      {"and comes back", [&] { b->SetParent(root); }, true,
+       {"Drone", "batch:Brick x1", "batch:Stone (own copy) x1", "batch:Stone x1"}},
+      {"a member is destroyed", [&] { scene.world.Destroy(bare), scene.world.ProcessDestroyed(); }, true,
+       {"Drone", "batch:Stone (own copy) x1", "batch:Stone x1"}},
+  };
+  for (const Step& step : steps) {
+    const int walks = batch->walks();
+    step.change();
+    Build();
+    EXPECT_EQ(batch->walks() > walks, step.looked) << step.what;
+    EXPECT_EQ(Drawn(), step.drawn) << step.what;
+    // Settled again (a move is followed for one more frame, to tell one move from motion):
+    // the frames after look at nothing.
+    Build();
+    const int settled = batch->walks();
+    for (int i = 0; i < 3; ++i) Build();
+    EXPECT_EQ(batch->walks(), settled) << step.what << ": looked at again with nothing changed";
+    EXPECT_EQ(Drawn(), step.drawn) << step.what << ", frames later";
+  }
+  // The moved member is drawn where it now stands.
+  float top = 0.0f;
+  for (const DrawItem& item : plan.pass(0).opaque) {
+    if (!item.renderer) top = std::max(top, TransformBounds(item.mesh->bounds(), item.model).max.y);
+  }
+  EXPECT_NEAR(top, 2.5f, 1e-5f);
+}
+
+TEST_F(StaticBatchTest, ABatchThatGoesHandsItsMembersBackAndOneThatTakesOverFindsThem) {
+  Prop("Wall", stone, {0, 0, 0});
+  SceneObject* inner = scene.world.CreateObject("Inner");
+  inner->SetParent(root);
+  auto* innerBatch = inner->AddComponent<StaticBatch>();
+  Prop("Tower", stone, {0, 3, 0}, inner);
+  for (int i = 0; i < 2; ++i) Build();
+  ASSERT_EQ(Drawn(), (std::vector<std::string>{"batch:Stone x1", "batch:Stone x1"}));
+  // The inner batch goes: its tower joins the outer batch, with nothing else marked.
+  scene.world.Destroy(innerBatch);
+  scene.world.ProcessDestroyed();
+  Build();
+  EXPECT_EQ(Drawn(), (std::vector<std::string>{"batch:Stone x2"}));
+  // The outer batch goes: every member draws itself again.
+  scene.world.Destroy(batch);
+  scene.world.ProcessDestroyed();
+  Build();
+  EXPECT_EQ(Drawn(), (std::vector<std::string>{"Tower", "Wall"}));
+}
+
 }  // namespace
 }  // namespace engine::test
