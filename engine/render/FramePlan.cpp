@@ -112,13 +112,18 @@ void FramePlan::Build(const RenderRegistry& registry, const PoseSource* poses, d
     if (!mesh || mesh->indices.empty() || mesh->positions.empty()) continue;
     if (mesh->bounds().empty) mesh->RecalculateBounds();
     const Material* material = renderer->drawnMaterial();
-    Instance instance{renderer, mesh, material ? material : &PlainMaterial(),
-                      DrawMatrix(renderer->object(), poses, physicsAlpha), {}};
+    if (!material) material = &PlainMaterial();
+    Instance instance{renderer, mesh, material, DrawMatrix(renderer->object(), poses, physicsAlpha), {}};
     instance.bounds = TransformBounds(mesh->bounds(), instance.model);
     const MeshHolder* holder = renderer->holder();
-    if (holder && holder->distantMesh && holder->distantFrom > 0.0f && !holder->distantMesh->indices.empty() &&
-        !holder->distantMesh->positions.empty()) {
+    const auto drawable = [](const std::shared_ptr<Mesh>& m) { return m && !m->indices.empty() && !m->positions.empty(); };
+    if (holder && drawable(holder->drawnMesh)) {
+      instance.mesh = holder->drawnMesh;
+      if (holder->drawnMaterial) instance.material = holder->drawnMaterial.get();
+    }
+    if (holder && holder->distantFrom > 0.0f && drawable(holder->distantMesh)) {
       instance.distantMesh = &holder->distantMesh;
+      instance.distantMaterial = material;
       instance.distantFrom = holder->distantFrom;
     }
     instances_.push_back(std::move(instance));
@@ -217,7 +222,8 @@ void FramePlan::PlanCamera(Camera& camera, const RenderRegistry& registry, const
     // Far enough that every point of it is past the stand-in's distance: the cheaper mesh.
     const bool distant =
         instance.distantMesh && !WithinDrawDistance(pass.position, instance.bounds, instance.distantFrom);
-    DrawItem item{instance.renderer, distant ? *instance.distantMesh : instance.mesh, instance.material, instance.model,
+    DrawItem item{instance.renderer, distant ? *instance.distantMesh : instance.mesh,
+                  distant ? instance.distantMaterial : instance.material, instance.model,
                   glm::dot(instance.bounds.center() - pass.position, forward)};
     (instance.material->transparent ? pass.transparent : pass.opaque).push_back(item);
   }

@@ -112,6 +112,7 @@ class FramePlan {
     Mat4 model;
     Bounds bounds;
     const std::shared_ptr<Mesh>* distantMesh = nullptr;  // the holder's, when it has one to draw
+    const Material* distantMaterial = nullptr;
     float distantFrom = 0.0f;
   };
   void PlanCamera(Camera& camera, const RenderRegistry& registry, const PoseSource* poses, double alpha,

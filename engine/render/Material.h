@@ -23,6 +23,11 @@ class Material : public Asset {
   bool transparent = false;   // alpha-blended, drawn after opaque surfaces
   bool doubleSided = false;
   bool fog = true;            // goals turn it off so they read through fog
+  // Non-zero: a grid laid with atlas frames this large (in texture coordinates). The mesh's
+  // texture coordinates then name the bottom-left corner of a frame, and the frame is laid once
+  // over every unit square of the mesh's own x and z, so cells of one frame can share their
+  // corners.
+  Vec2 atlasCell{0.0f};
 
   std::shared_ptr<Material> Clone() const { return std::make_shared<Material>(*this); }
 };

@@ -18,9 +18,14 @@ class MeshHolder final : public Component {
   // SetMesh once the object is in a scene so that batches see the change.
   std::shared_ptr<Mesh> mesh;
   void SetMesh(std::shared_ptr<Mesh> next);
-  // A cheaper stand-in drawn where every point of the mesh's bounds lies farther from the eye
-  // than `distantFrom` world units (code sets both; 0 or no mesh: never). Only drawing uses it:
-  // bounds, culling, batching and game logic keep to `mesh`, so the stand-in must lie within it.
+  // Stand-ins only drawing uses (code sets them; bounds, culling, batching and game logic keep
+  // to `mesh`, so each must lie within it and look like it). `drawnMesh` is drawn in place of
+  // `mesh`, with `drawnMaterial` in place of the renderer's when that is set (a mesh built for
+  // the way a material draws). `distantMesh`, a cheaper one, is drawn with the renderer's
+  // material where every point of the mesh's bounds lies farther from the eye than
+  // `distantFrom` world units (0 or no mesh: never).
+  std::shared_ptr<Mesh> drawnMesh;
+  std::shared_ptr<Material> drawnMaterial;
   std::shared_ptr<Mesh> distantMesh;
   float distantFrom = 0.0f;
 };

@@ -1,6 +1,7 @@
 #include "engine/render/gl/GlRenderer.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <system_error>
@@ -56,27 +57,74 @@ bool GlRenderer::Initialise(std::string& error) {
     return false;
   }
   std::string problem;
-  if (!scene_.Build(gles_, kSceneVertex, kSceneFragment, problem) || !post_.Build(gles_, problem) ||
-      !overlay_.Build(gles_, problem)) {
+  if (!BuildSceneProgram(scene_, false, problem) || !BuildSceneProgram(sceneCells_, true, problem) ||
+      !post_.Build(gles_, problem) || !overlay_.Build(gles_, problem)) {
     error = "the renderer's shaders do not build: " + problem;
     return false;
   }
-  const GlProgram& p = scene_;
-  uniforms_ = SceneUniforms{p.Uniform("uModel"), p.Uniform("uNormalMatrix"), p.Uniform("uViewProjection"),
-                            p.Uniform("uEye"), p.Uniform("uColour"), p.Uniform("uVertexColours"),
-                            p.Uniform("uLit"), p.Uniform("uTwoSided"), p.Uniform("uSunDirection"),
-                            p.Uniform("uSunColour"), p.Uniform("uAmbientSky"), p.Uniform("uAmbientGround"),
-                            p.Uniform("uPointCount"), p.Uniform("uPointPositions"), p.Uniform("uPointColours"),
-                            p.Uniform("uFogColour"), p.Uniform("uFogRange"), p.Uniform("uFogAmount")};
-  glUseProgram(scene_.id());
-  glUniform1i(scene_.Uniform("uTexture"), 0);
-  glUseProgram(0);
   glGenVertexArrays(1, &emptyVao_);
   if (const GLenum problemCode = glGetError(); problemCode != GL_NO_ERROR) {
     error = fmt::format("OpenGL error 0x{:x} while setting up the renderer", problemCode);
     return false;
   }
   return true;
+}
+
+bool GlRenderer::BuildSceneProgram(SceneProgram& out, bool atlasCells, std::string& problem) {
+  const std::string define = atlasCells ? "#define ATLAS_CELLS\n" : "";
+  if (!out.program.Build(gles_, define + kSceneVertex, define + kSceneFragment, problem)) return false;
+  const GlProgram& p = out.program;
+  out.uniforms = SceneUniforms{p.Uniform("uModel"), p.Uniform("uNormalMatrix"), p.Uniform("uViewProjection"),
+                               p.Uniform("uEye"), p.Uniform("uColour"), p.Uniform("uVertexColours"),
+                               p.Uniform("uLit"), p.Uniform("uTwoSided"), p.Uniform("uSunDirection"),
+                               p.Uniform("uSunColour"), p.Uniform("uAmbientSky"), p.Uniform("uAmbientGround"),
+                               p.Uniform("uPointCount"), p.Uniform("uPointPositions"), p.Uniform("uPointColours"),
+                               p.Uniform("uFogColour"), p.Uniform("uFogRange"), p.Uniform("uFogAmount"),
+                               p.Uniform("uAtlasCell")};
+  glUseProgram(p.id());
+  glUniform1i(p.Uniform("uTexture"), 0);
+  glUseProgram(0);
+  return true;
+}
+
+void GlRenderer::SetFrameUniforms(const SceneLighting& light) {
+  const Vec3 toSun = light.hasSun ? -light.sunDirection : Vec3(0.0f, 1.0f, 0.0f);
+  const Vec3 sunColour = light.hasSun ? light.sunColour : Vec3(0.0f);
+  for (const SceneProgram* build : {&sceneCells_, &scene_}) {
+    const SceneUniforms& u = build->uniforms;
+    glUseProgram(build->program.id());
+    glUniform3fv(u.sunDirection, 1, glm::value_ptr(toSun));
+    glUniform3fv(u.sunColour, 1, glm::value_ptr(sunColour));
+    glUniform3fv(u.ambientSky, 1, glm::value_ptr(light.ambientSky));
+    glUniform3fv(u.ambientGround, 1, glm::value_ptr(light.ambientGround));
+  }
+}
+
+void GlRenderer::SetPassUniforms(const CameraPass& pass) {
+  std::array<Vec4, kMaxPointLights> positions{};
+  std::array<Vec3, kMaxPointLights> colours{};
+  for (int i = 0; i < pass.pointLightCount; ++i) {
+    const PointLightData& p = pass.pointLights[static_cast<std::size_t>(i)];
+    positions[static_cast<std::size_t>(i)] = Vec4(p.position, 1.0f / p.range);
+    colours[static_cast<std::size_t>(i)] = p.colour;
+  }
+  // The plain build last: it is the one in use when the pass starts drawing.
+  for (const SceneProgram* build : {&sceneCells_, &scene_}) {
+    const SceneUniforms& u = build->uniforms;
+    glUseProgram(build->program.id());
+    glUniformMatrix4fv(u.viewProjection, 1, GL_FALSE, glm::value_ptr(pass.viewProjection));
+    glUniform3fv(u.eye, 1, glm::value_ptr(pass.position));
+    if (pass.fog.enabled) {
+      const float span = std::max(pass.fog.end - pass.fog.start, 1e-3f);
+      glUniform3f(u.fogColour, pass.fog.colour.r, pass.fog.colour.g, pass.fog.colour.b);
+      glUniform2f(u.fogRange, pass.fog.start, 1.0f / span);
+    } else {
+      glUniform2f(u.fogRange, 1e30f, 0.0f);
+    }
+    glUniform1i(u.pointCount, pass.pointLightCount);
+    glUniform4fv(u.pointPositions, kMaxPointLights, glm::value_ptr(positions[0]));
+    glUniform3fv(u.pointColours, kMaxPointLights, glm::value_ptr(colours[0]));
+  }
 }
 
 void GlRenderer::SetCulling(bool cull) {
@@ -122,14 +170,7 @@ void GlRenderer::RenderFrame(World& world) {
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   cullState_ = -1;
-  glUseProgram(scene_.id());
-  const SceneLighting& light = plan_.lighting();
-  const Vec3 toSun = light.hasSun ? -light.sunDirection : Vec3(0.0f, 1.0f, 0.0f);
-  const Vec3 sunColour = light.hasSun ? light.sunColour : Vec3(0.0f);
-  glUniform3fv(uniforms_.sunDirection, 1, glm::value_ptr(toSun));
-  glUniform3fv(uniforms_.sunColour, 1, glm::value_ptr(sunColour));
-  glUniform3fv(uniforms_.ambientSky, 1, glm::value_ptr(light.ambientSky));
-  glUniform3fv(uniforms_.ambientGround, 1, glm::value_ptr(light.ambientGround));
+  SetFrameUniforms(plan_.lighting());
   glActiveTexture(GL_TEXTURE0);
 
   // The post-processing pass works on the whole picture, with the settings of the last camera
@@ -184,25 +225,7 @@ void GlRenderer::DrawPass(const CameraPass& pass, float scale) {
   }
   glDisable(GL_SCISSOR_TEST);
 
-  glUniformMatrix4fv(uniforms_.viewProjection, 1, GL_FALSE, glm::value_ptr(pass.viewProjection));
-  glUniform3fv(uniforms_.eye, 1, glm::value_ptr(pass.position));
-  if (pass.fog.enabled) {
-    const float span = std::max(pass.fog.end - pass.fog.start, 1e-3f);
-    glUniform3f(uniforms_.fogColour, pass.fog.colour.r, pass.fog.colour.g, pass.fog.colour.b);
-    glUniform2f(uniforms_.fogRange, pass.fog.start, 1.0f / span);
-  } else {
-    glUniform2f(uniforms_.fogRange, 1e30f, 0.0f);
-  }
-  std::array<Vec4, kMaxPointLights> positions{};
-  std::array<Vec3, kMaxPointLights> colours{};
-  for (int i = 0; i < pass.pointLightCount; ++i) {
-    const PointLightData& p = pass.pointLights[static_cast<std::size_t>(i)];
-    positions[static_cast<std::size_t>(i)] = Vec4(p.position, 1.0f / p.range);
-    colours[static_cast<std::size_t>(i)] = p.colour;
-  }
-  glUniform1i(uniforms_.pointCount, pass.pointLightCount);
-  glUniform4fv(uniforms_.pointPositions, kMaxPointLights, glm::value_ptr(positions[0]));
-  glUniform3fv(uniforms_.pointColours, kMaxPointLights, glm::value_ptr(colours[0]));
+  SetPassUniforms(pass);
 
   const bool lines = wireframe() || pass.wireframe;
   DrawItems(pass.opaque, lines);
@@ -219,10 +242,19 @@ void GlRenderer::DrawPass(const CameraPass& pass, float scale) {
 void GlRenderer::DrawItems(const std::vector<DrawItem>& items, bool lines) {
   const Material* lastMaterial = nullptr;
   GLuint lastTexture = 0;
+  const SceneProgram* build = &scene_;
+  glUseProgram(build->program.id());
   for (const DrawItem& item : items) {
     const GpuMesh* gpu = resources_.Mesh(item.mesh, lines);
     if (!gpu || gpu->indexCount == 0) continue;
     const Material& m = *item.material;
+    const bool cells = m.atlasCell.x > 0.0f && m.atlasCell.y > 0.0f && m.texture;
+    if (const SceneProgram* wanted = cells ? &sceneCells_ : &scene_; wanted != build) {
+      build = wanted;
+      glUseProgram(build->program.id());
+      lastMaterial = nullptr;  // the material's uniforms are set on this build afresh
+    }
+    const SceneUniforms& u = build->uniforms;
     if (&m != lastMaterial) {
       SetCulling(!m.doubleSided && !lines);
       const GLuint texture = resources_.Texture(m.texture);
@@ -230,16 +262,17 @@ void GlRenderer::DrawItems(const std::vector<DrawItem>& items, bool lines) {
         glBindTexture(GL_TEXTURE_2D, texture);
         lastTexture = texture;
       }
-      glUniform4f(uniforms_.colour, m.colour.r, m.colour.g, m.colour.b, m.colour.a);
-      glUniform1f(uniforms_.vertexColours, m.vertexColours ? 1.0f : 0.0f);
-      glUniform1i(uniforms_.lit, m.shader == Material::Shader::Lit ? 1 : 0);
-      glUniform1i(uniforms_.twoSided, m.doubleSided ? 1 : 0);
-      glUniform1f(uniforms_.fogAmount, m.fog ? 1.0f : 0.0f);
+      glUniform4f(u.colour, m.colour.r, m.colour.g, m.colour.b, m.colour.a);
+      glUniform1f(u.vertexColours, m.vertexColours ? 1.0f : 0.0f);
+      glUniform1i(u.lit, m.shader == Material::Shader::Lit ? 1 : 0);
+      glUniform1i(u.twoSided, m.doubleSided ? 1 : 0);
+      glUniform1f(u.fogAmount, m.fog ? 1.0f : 0.0f);
+      if (cells) glUniform2f(u.atlasCell, m.atlasCell.x, m.atlasCell.y);
       lastMaterial = &m;
     }
     const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(item.model)));
-    glUniformMatrix4fv(uniforms_.model, 1, GL_FALSE, glm::value_ptr(item.model));
-    glUniformMatrix3fv(uniforms_.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
+    glUniformMatrix4fv(u.model, 1, GL_FALSE, glm::value_ptr(item.model));
+    glUniformMatrix3fv(u.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
     if (lines) {
       glBindVertexArray(gpu->lineVao);
       glDrawElements(GL_LINES, gpu->lineIndexCount, GL_UNSIGNED_INT, nullptr);

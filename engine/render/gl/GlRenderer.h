@@ -37,8 +37,17 @@ class GlRenderer final : public Renderer {
   struct SceneUniforms {
     GLint model, normalMatrix, viewProjection, eye, colour, vertexColours, lit, twoSided;
     GLint sunDirection, sunColour, ambientSky, ambientGround, pointCount, pointPositions, pointColours;
-    GLint fogColour, fogRange, fogAmount;
+    GLint fogColour, fogRange, fogAmount, atlasCell;
   };
+  // A build of the scene shaders and where its uniforms are.
+  struct SceneProgram {
+    GlProgram program;
+    SceneUniforms uniforms{};
+  };
+  bool BuildSceneProgram(SceneProgram& out, bool atlasCells, std::string& problem);
+  // Sets what every object of a frame (`light`) or of a pass shares, on both builds.
+  void SetFrameUniforms(const SceneLighting& light);
+  void SetPassUniforms(const CameraPass& pass);
   void DrawPass(const CameraPass& pass, float scale);
   // `lines`: as triangle edges (wireframe).
   void DrawItems(const std::vector<DrawItem>& items, bool lines);
@@ -48,8 +57,8 @@ class GlRenderer final : public Renderer {
 
   GlRendererOptions options_;
   bool gles_ = false;
-  GlProgram scene_;
-  SceneUniforms uniforms_{};
+  SceneProgram scene_;       // as the shaders stand
+  SceneProgram sceneCells_;  // for materials laid as a grid of atlas frames
   GlResources resources_;
   GlTargets targets_;
   GlPostProcess post_;

@@ -1,7 +1,8 @@
 #pragma once
 // The renderer's shaders (the version line is added at load time). Lighting is worked out per
 // vertex: the low-poly meshes have flat faces, and the software renderer pays per pixel. Fog is
-// worked out per pixel from the distance to the eye.
+// worked out per pixel from the distance to the eye. Built twice: as they stand, and with
+// ATLAS_CELLS defined for materials laid as a grid of atlas frames (Material::atlasCell).
 
 namespace engine::gl {
 
@@ -31,6 +32,9 @@ out vec4 vFront;
 out vec4 vBack;
 out vec2 vUv;
 out vec3 vFromEye;
+#ifdef ATLAS_CELLS
+out vec2 vCell;
+#endif
 
 vec3 LightAt(vec3 n, vec3 world) {
   // Sky above, ground below: faces turned from the sun keep a colour of their own.
@@ -62,6 +66,9 @@ void main() {
   }
   vUv = aUv;
   vFromEye = world.xyz - uEye;
+#ifdef ATLAS_CELLS
+  vCell = aPosition.xz;
+#endif
 }
 )";
 
@@ -78,8 +85,22 @@ uniform float uFogAmount;
 
 layout(location = 0) out vec4 fragColour;
 
+#ifdef ATLAS_CELLS
+in vec2 vCell;
+uniform vec2 uAtlasCell;  // a frame's size in the atlas
+
+// The frame at vUv laid over this unit square of the grid: what a quad with its own corners at
+// the frame's edges would show. The slopes come from the unbroken grid position, so the mip
+// level does not jump where one square meets the next.
+vec4 Surface() {
+  return textureGrad(uTexture, vUv + fract(vCell) * uAtlasCell, dFdx(vCell) * uAtlasCell, dFdy(vCell) * uAtlasCell);
+}
+#else
+vec4 Surface() { return texture(uTexture, vUv); }
+#endif
+
 void main() {
-  vec4 colour = (gl_FrontFacing ? vFront : vBack) * texture(uTexture, vUv);
+  vec4 colour = (gl_FrontFacing ? vFront : vBack) * Surface();
   float fog = clamp((length(vFromEye) - uFogRange.x) * uFogRange.y, 0.0, 1.0) * uFogAmount;
   fragColour = vec4(mix(colour.rgb, uFogColour, fog), colour.a);
 }

@@ -50,4 +50,18 @@ const std::shared_ptr<Material>& SpritesheetManager::TerrainMaterial() {
   return material_;
 }
 
+std::shared_ptr<Material> SpritesheetManager::TerrainGridMaterial() {
+  const std::shared_ptr<Material>& plain = TerrainMaterial();
+  if (!(TextureWidth > 0.0f) || !(TextureHeight > 0.0f)) return nullptr;
+  const Vec2 cell(SpriteWidth / TextureWidth - 0.1f, SpriteHeight / TextureHeight - 0.1f);
+  if (!(cell.x > 0.0f) || !(cell.y > 0.0f) || !plain->texture) return nullptr;
+  if (!gridMaterial_ || gridMaterial_->texture != plain->texture || gridMaterial_->shader != plain->shader ||
+      gridMaterial_->atlasCell != cell) {
+    gridMaterial_ = plain->Clone();
+    gridMaterial_->SetName(plain->name() + " (grid)");
+    gridMaterial_->atlasCell = cell;
+  }
+  return gridMaterial_;
+}
+
 }  // namespace game

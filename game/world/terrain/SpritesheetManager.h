@@ -30,9 +30,14 @@ class SpritesheetManager : public engine::Behaviour {
 
   // White, textured with the atlas, drawn with ShaderToUse; made once and shared by every tile.
   const std::shared_ptr<engine::Material>& TerrainMaterial();
+  // The same laid as a grid of frames, each shown as a tile's quad shows it (inset by 0.05 of
+  // the texture on every side), for the tiles' near stand-ins; nullptr when frames are too small
+  // to hold that inset.
+  std::shared_ptr<engine::Material> TerrainGridMaterial();
 
  private:
   std::shared_ptr<engine::Material> material_;
+  std::shared_ptr<engine::Material> gridMaterial_;
 };
 
 }  // namespace game

@@ -14,7 +14,7 @@
 #include "engine/scene/SceneManager.h"
 #include "game/world/noise/ChunkNoise.h"
 #include "game/world/ambient/KeepOnTopOfTerrain.h"
-#include "game/world/terrain/DistantTile.h"
+#include "game/world/terrain/TileStandIns.h"
 #include "game/world/terrain/Geometry.h"
 #include "game/world/terrain/SpritesheetManager.h"
 #include "game/world/terrain/TerrainGenerator.h"
@@ -323,7 +323,7 @@ void TerrainChunk::BuildSurface() {
   mesh->colours = std::move(geometry.colours);
   const std::vector<Vec3> cornerNormals = SmoothNormals(corners, p.x / scale, p.z / scale);
   mesh->RecalculateBounds();
-  BuildDistant(corners, cornerNormals);
+  BuildStandIns(corners, cornerNormals);
   FillCollider(corners);
   cornersReady_ = false;
 }
@@ -343,14 +343,16 @@ int TerrainChunk::PlacePending(int most) {
   return made;
 }
 
-void TerrainChunk::BuildDistant(const TileCorners& corners, const std::vector<Vec3>& cornerNormals) {
+void TerrainChunk::BuildStandIns(const TileCorners& corners, const std::vector<Vec3>& cornerNormals) {
   MeshHolder* holder = holder_.get();
   if (!holder) return;
-  if (!(DistantFrom > 0.0f) || !corners.Seamless() || cornerNormals.empty()) {
-    holder->distantMesh.reset();
-    holder->distantFrom = 0.0f;
-    return;
-  }
+  holder->drawnMesh.reset();
+  holder->drawnMaterial.reset();
+  holder->distantMesh.reset();
+  holder->distantFrom = 0.0f;
+  // Both share the tile's corners: a tile whose quads' edges round apart has none to share.
+  SpritesheetManager* atlas = spritesheetManager.get();
+  if (!corners.Seamless() || cornerNormals.empty() || !atlas) return;
   const int columns = corners.columns, rows = corners.rows;
   std::vector<float> heights;
   heights.reserve(static_cast<std::size_t>((columns + 1) * (rows + 1)));
@@ -360,20 +362,39 @@ void TerrainChunk::BuildDistant(const TileCorners& corners, const std::vector<Ve
       heights.push_back(corners.At(cx < columns ? corners.nearX[static_cast<std::size_t>(cx)] : corners.farX.back(), zi));
     }
   }
-  DistantTileInput in;
+  StandInInput in;
   in.columns = columns;
   in.rows = rows;
   in.heights = &heights;
   in.normals = &cornerNormals;
   in.frameForHeight = &TerrainChunk::GetSpriteNoForHeight;
   for (int frame = 0; frame < 3; ++frame) in.frames.push_back(FrameRectOf(frame));
-  if (!holder->distantMesh) holder->distantMesh = std::make_shared<Mesh>();
-  if (!BuildDistantTile(in, *holder->distantMesh)) {
-    holder->distantMesh.reset();
-    holder->distantFrom = 0.0f;
-    return;
+
+  if (std::shared_ptr<Material> grid = atlas->TerrainGridMaterial()) {
+    std::vector<int> quadFrames;
+    quadFrames.reserve(static_cast<std::size_t>(columns * rows));
+    for (int z = 0; z < rows; ++z) {
+      for (int x = 0; x < columns; ++x) {
+        // The quad's own height, worked out exactly as AppendQuad does.
+        const float q = (corners.H00(x, z) + corners.H10(x, z) + corners.H01(x, z) + corners.H11(x, z)) * 0.25f * 100.0f;
+        quadFrames.push_back(GetSpriteNoForHeight(q));
+      }
+    }
+    auto near = std::make_shared<Mesh>();
+    near->SetName(object().name() + " (grid)");
+    if (BuildGridTile(in, quadFrames, *near)) {
+      holder->drawnMesh = std::move(near);
+      holder->drawnMaterial = std::move(grid);
+    }
   }
-  holder->distantFrom = DistantFrom;
+  if (DistantFrom > 0.0f) {
+    auto far = std::make_shared<Mesh>();
+    far->SetName(object().name() + " (distant)");
+    if (BuildDistantTile(in, *far)) {
+      holder->distantMesh = std::move(far);
+      holder->distantFrom = DistantFrom;
+    }
+  }
 }
 
 std::vector<Vec3> TerrainChunk::SmoothNormals(const TileCorners& corners, float baseX, float baseZ) {

@@ -18,7 +18,7 @@
 #include "engine/core/SettingTraits.h"
 #include "engine/core/Maths.h"
 #include "game/world/terrain/Biome.h"
-#include "game/world/terrain/DistantTile.h"
+#include "game/world/terrain/TileStandIns.h"
 #include "game/world/terrain/TileHeights.h"
 
 namespace engine {
@@ -47,7 +47,7 @@ class TerrainChunk : public engine::Behaviour {
   std::vector<engine::TemplateRef> TreePrefabs;
   std::vector<engine::TemplateRef> BuildingPrefabs;
   // World units from the eye beyond which the tile is drawn with a stand-in of a quarter of its
-  // cells (DistantTile.h); 0 never.
+  // cells (TileStandIns.h); 0 never.
   float DistantFrom = 0.0f;
 
   // State.
@@ -114,7 +114,8 @@ class TerrainChunk : public engine::Behaviour {
   void FillCollider(const TileCorners& corners);
   // Sets the mesh's normals; returns each corner's, row by row (empty for an empty tile).
   std::vector<engine::Vec3> SmoothNormals(const TileCorners& corners, float baseX, float baseZ);
-  void BuildDistant(const TileCorners& corners, const std::vector<engine::Vec3>& cornerNormals);
+  // The holder's stand-ins (TileStandIns.h).
+  void BuildStandIns(const TileCorners& corners, const std::vector<engine::Vec3>& cornerNormals);
   FrameRect FrameRectOf(int frame) const;
 
   struct Prefetched;

@@ -3,6 +3,8 @@
 // cube ten units ahead, a lit grey cube beside it, a sun shining along +z (straight at the faces
 // that look at the camera), grey ambient, and orange fog from 15 to 40 units.
 
+#include <map>
+#include <cmath>
 #include <gtest/gtest.h>
 
 #include <epoxy/gl.h>
@@ -159,6 +161,81 @@ TEST_F(Picture, BatchedSceneryLooksTheSameInFewerDrawCalls) {
   int differing = 0;
   for (std::size_t i = 0; i < alone.size(); ++i) differing += !ColourNear(batched[i], alone[i], 2);
   EXPECT_EQ(differing, 0);
+}
+
+TEST_F(Picture, AGridOfAtlasFramesOnSharedCornersLooksLikeQuadsWithCornersOfTheirOwn) {
+  // A 2 x 2 atlas of 64-pixel frames, each a pattern of its own (stripes of two colours), so a
+  // frame shown turned, shifted or on the wrong quad would show.
+  auto atlas = std::make_shared<Texture>(128, 128);
+  for (int y = 0; y < 128; ++y) {
+    for (int x = 0; x < 128; ++x) {
+      const int frame = (y / 64) * 2 + x / 64;
+      const bool stripe = ((frame % 2 == 0 ? x : y) / 8) % 2 == 0;
+      const auto c = static_cast<std::uint8_t>(60 + 60 * frame);
+      atlas->SetPixel(x, y, stripe ? Colour32{c, 40, 200, 255} : Colour32{250, c, 30, 255});
+    }
+  }
+  // Inset by 0.05 of the texture, as terrain quads show their frames.
+  const auto rect = [](int frame) {
+    const float col = static_cast<float>(frame % 2), row = static_cast<float>(frame / 2);
+    return Vec4(0.5f * col + 0.05f, 0.5f * (col + 1) - 0.05f, 1.0f - 0.5f * (row + 1) + 0.05f, 1.0f - 0.5f * row - 0.05f);
+  };
+  constexpr int kQuads = 8;
+  const auto height = [](int x, int z) { return 0.3f * std::sin(0.9f * static_cast<float>(x)) + 0.2f * static_cast<float>(z % 3); };
+  const auto frameOf = [](int x, int z) { return (x / 3 + (z / 3) * 3) % 4; };  // patches of 3 x 3
+  auto quads = std::make_shared<Mesh>();
+  auto grid = std::make_shared<Mesh>();
+  std::map<std::pair<int, int>, std::uint32_t> shared;  // (corner, frame) -> vertex
+  for (int z = 0; z < kQuads; ++z) {
+    for (int x = 0; x < kQuads; ++x) {
+      const Vec4 r = rect(frameOf(x, z));
+      const auto v = static_cast<std::uint32_t>(quads->positions.size());
+      const int cx[4] = {x, x + 1, x, x + 1}, cz[4] = {z, z, z + 1, z + 1};
+      std::uint32_t g[4];
+      for (int k = 0; k < 4; ++k) {
+        const Vec3 at(static_cast<float>(cx[k]), height(cx[k], cz[k]), static_cast<float>(cz[k]));
+        quads->positions.push_back(at);
+        quads->uvs.emplace_back(k % 2 == 0 ? r.x : r.y, k < 2 ? r.z : r.w);
+        const auto key = std::make_pair(cz[k] * (kQuads + 1) + cx[k], frameOf(x, z));
+        auto [it, added] = shared.try_emplace(key, static_cast<std::uint32_t>(grid->positions.size()));
+        if (added) {
+          grid->positions.push_back(at);
+          grid->uvs.emplace_back(r.x, r.z);
+        }
+        g[k] = it->second;
+      }
+      quads->indices.insert(quads->indices.end(), {v, v + 2, v + 1, v + 1, v + 2, v + 3});
+      grid->indices.insert(grid->indices.end(), {g[0], g[2], g[1], g[1], g[2], g[3]});
+    }
+  }
+  quads->RecalculateNormals();
+  grid->RecalculateNormals();
+  ASSERT_LT(grid->positions.size(), quads->positions.size() * 2 / 3);
+  auto plain = MakeMaterial(Colour{1, 1, 1, 1}, Material::Shader::Unlit);
+  plain->texture = atlas;
+  plain->fog = false;
+  auto laid = plain->Clone();
+  laid->atlasCell = Vec2(0.4f, 0.4f);
+  // Filling most of the picture, seen at a slant so that the far quads shrink (and take
+  // smaller mip levels).
+  for (SceneObject* o : {ground, red, lit}) o->SetActive(false);
+  camera->transform().SetPositionAndRotation({4, 3.5f, -1.5f}, Euler(35, 0, 0));
+  SceneObject* tile = scene->AddDrawn("Tile", quads, plain, {0, 0, 0});
+  Render();
+  const std::vector<Colour32> own = gl.Pixels();
+  tile->GetComponent<MeshHolder>()->SetMesh(grid);
+  tile->GetComponent<MeshRenderer>()->SetSharedMaterial(laid);
+  Render();
+  const std::vector<Colour32> laidOut = gl.Pixels();
+  ASSERT_EQ(own.size(), laidOut.size());
+  int covered = 0, differing = 0;
+  for (std::size_t i = 0; i < own.size(); ++i) {
+    covered += !ColourNear(own[i], Bytes(kSky), 4);
+    differing += !ColourNear(laidOut[i], own[i], 12);
+  }
+  EXPECT_GT(covered, kWidth * kHeight / 2) << "the tile fills most of the picture";
+  // Only where squares meet may a pixel take the neighbour's edge of the frame.
+  EXPECT_LT(differing, covered / 50) << differing << " of " << covered << " pixels differ";
 }
 
 TEST_F(Picture, PostProcessingAddsAVignetteWithoutWashingOutColours) {

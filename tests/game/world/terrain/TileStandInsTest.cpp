@@ -1,7 +1,8 @@
-// The stand-in a far tile is drawn with: it lies on the tile's corners, covers the tile once,
-// faces up, keeps every corner along the tile's edges (so it meets any neighbour without a
-// crack), takes each cell's frame from its mean height, and refuses sizes it cannot halve. Also
-// what a chunk hands its mesh holder.
+// The stand-ins a tile is drawn with. From afar: it lies on the tile's corners, covers the tile
+// once, faces up, keeps every corner along the tile's edges (so it meets any neighbour without a
+// crack), takes each cell's frame from its mean height, and refuses sizes it cannot halve. Near:
+// the tile's own triangles on shared corners, each quad naming its frame. Also what a chunk
+// hands its mesh holder.
 
 #include <cmath>
 #include <map>
@@ -10,7 +11,7 @@
 
 #include "engine/core/Mesh.h"
 #include "engine/render/MeshRenderer.h"
-#include "game/world/terrain/DistantTile.h"
+#include "game/world/terrain/TileStandIns.h"
 #include "tests/game/world/terrain/TerrainTestSupport.h"
 
 namespace game::test {
@@ -48,7 +49,7 @@ struct Fixture {
   }
   std::vector<float> heights;
   std::vector<Vec3> normals;
-  DistantTileInput in;
+  StandInInput in;
 };
 
 TEST(DistantTileTest, LiesOnTheTilesCornersAndCoversItOnceFacingUp) {
@@ -162,7 +163,41 @@ TEST(DistantTileTest, RefusesWhatItCannotHalve) {
   }
 }
 
-TEST(DistantTileTest, AChunkGivesItsHolderTheStandInOnlyWhenAskedTo) {
+TEST(GridTileTest, TheTilesOwnTrianglesOnCornersSharedWithinAFrame) {
+  Fixture f(6, 4);
+  std::vector<int> frames;
+  for (int z = 0; z < 4; ++z) {
+    for (int x = 0; x < 6; ++x) frames.push_back(x < 3 ? 0 : 1);  // two patches
+  }
+  Mesh m;
+  ASSERT_TRUE(BuildGridTile(f.in, frames, m));
+  std::string error;
+  ASSERT_TRUE(m.Validate(error)) << error;
+  // 7 x 5 corners, and the column where the patches meet twice.
+  EXPECT_EQ(m.positions.size(), 7u * 5u + 5u);
+  ASSERT_EQ(m.indices.size(), 6u * 4u * 6u);
+  for (int z = 0; z < 4; ++z) {
+    for (int x = 0; x < 6; ++x) {
+      SCOPED_TRACE(testing::Message() << "quad " << x << "," << z);
+      const std::size_t q = static_cast<std::size_t>(z * 6 + x) * 6;
+      // c00 c01 c10, then c10 c01 c11, as the tile's own quads.
+      const std::pair<int, int> corners[6] = {{x, z}, {x, z + 1}, {x + 1, z}, {x + 1, z}, {x, z + 1}, {x + 1, z + 1}};
+      const FrameRect& r = f.in.frames[static_cast<std::size_t>(frames[static_cast<std::size_t>(z * 6 + x)])];
+      for (std::size_t k = 0; k < 6; ++k) {
+        const std::uint32_t v = m.indices[q + k];
+        EXPECT_EQ(m.positions[v], Vec3(static_cast<float>(corners[k].first), f.HeightAt(static_cast<float>(corners[k].first),
+                                                                                          static_cast<float>(corners[k].second)),
+                                       static_cast<float>(corners[k].second)));
+        EXPECT_EQ(m.uvs[v], Vec2(r.uL, r.vB)) << "every corner names its quad's frame";
+      }
+    }
+  }
+  frames.pop_back();
+  EXPECT_FALSE(BuildGridTile(f.in, frames, m));
+  EXPECT_TRUE(m.positions.empty());
+}
+
+TEST(DistantTileTest, AChunkGivesItsHolderTheGridAndTheDistantStandInOnlyWhenAskedTo) {
   ChunkField field;
   TerrainChunk& plain = field.MakeChunk(Vec3(0.0f), 4242);
   TerrainChunk& far = field.MakeChunk(Vec3(32.0f, 0.0f, 0.0f), 4242);
@@ -172,6 +207,13 @@ TEST(DistantTileTest, AChunkGivesItsHolderTheStandInOnlyWhenAskedTo) {
   const MeshHolder* plainHolder = plain.object().GetComponent<MeshHolder>();
   ASSERT_NE(plainHolder, nullptr);
   EXPECT_EQ(plainHolder->distantMesh, nullptr);
+  // Near, every tile draws its grid with the atlas laid as frames.
+  ASSERT_NE(plainHolder->drawnMesh, nullptr);
+  EXPECT_EQ(plainHolder->drawnMesh->triangleCount(), plain.mesh->triangleCount());
+  EXPECT_LT(plainHolder->drawnMesh->positions.size(), plain.mesh->positions.size() / 2);
+  ASSERT_NE(plainHolder->drawnMaterial, nullptr);
+  EXPECT_GT(plainHolder->drawnMaterial->atlasCell.x, 0.0f);
+  EXPECT_EQ(plainHolder->drawnMaterial->texture, plain.object().GetComponent<MeshRenderer>()->sharedMaterial()->texture);
   const MeshHolder* holder = far.object().GetComponent<MeshHolder>();
   ASSERT_NE(holder, nullptr);
   ASSERT_NE(holder->distantMesh, nullptr);

@@ -1,4 +1,4 @@
-#include "game/world/terrain/DistantTile.h"
+#include "game/world/terrain/TileStandIns.h"
 
 #include <array>
 #include <cstdint>
@@ -19,15 +19,60 @@ struct Corner {
 // Positive for a triangle that faces up as the tile's own quads do.
 int Turn(Corner a, Corner b, Corner c) { return (b.z - a.z) * (c.x - a.x) - (b.x - a.x) * (c.z - a.z); }
 
+std::size_t CornerCount(const StandInInput& in) {
+  return static_cast<std::size_t>(in.columns + 1) * static_cast<std::size_t>(in.rows + 1);
+}
+
+bool Complete(const StandInInput& in) {
+  const std::size_t corners = CornerCount(in);
+  return in.columns > 0 && in.rows > 0 && in.heights && in.normals && in.heights->size() == corners &&
+         in.normals->size() == corners && !in.frames.empty();
+}
+
 }  // namespace
 
-bool BuildDistantTile(const DistantTileInput& in, Mesh& out) {
+bool BuildGridTile(const StandInInput& in, const std::vector<int>& quadFrames, Mesh& out) {
+  out.Clear();
+  if (!Complete(in) || quadFrames.size() != static_cast<std::size_t>(in.columns) * static_cast<std::size_t>(in.rows)) {
+    return false;
+  }
+  const int stride = in.columns + 1;
+  const auto frameCount = in.frames.size();
+  std::vector<std::int32_t> vertexOf(CornerCount(in) * frameCount, -1);
+  const auto vertex = [&](int cx, int cz, std::size_t frame) -> std::uint32_t {
+    const auto corner = static_cast<std::size_t>(cz * stride + cx);
+    std::int32_t& slot = vertexOf[corner * frameCount + frame];
+    if (slot < 0) {
+      slot = static_cast<std::int32_t>(out.positions.size());
+      out.positions.emplace_back(static_cast<float>(cx), (*in.heights)[corner], static_cast<float>(cz));
+      out.normals.push_back((*in.normals)[corner]);
+      out.uvs.emplace_back(in.frames[frame].uL, in.frames[frame].vB);
+      out.colours.push_back(Colour32{255, 255, 255, 255});
+    }
+    return static_cast<std::uint32_t>(slot);
+  };
+  out.indices.reserve(quadFrames.size() * 6);
+  for (int z = 0; z < in.rows; ++z) {
+    for (int x = 0; x < in.columns; ++x) {
+      const int chosen = quadFrames[static_cast<std::size_t>(z * in.columns + x)];
+      const std::size_t frame =
+          chosen >= 0 && static_cast<std::size_t>(chosen) < frameCount ? static_cast<std::size_t>(chosen) : 0;
+      const std::uint32_t c00 = vertex(x, z, frame), c10 = vertex(x + 1, z, frame), c01 = vertex(x, z + 1, frame),
+                          c11 = vertex(x + 1, z + 1, frame);
+      // The tile's own triangles: c00 c01 c10, then c10 c01 c11.
+      out.indices.insert(out.indices.end(), {c00, c01, c10, c10, c01, c11});
+    }
+  }
+  out.RecalculateBounds();
+  return true;
+}
+
+bool BuildDistantTile(const StandInInput& in, Mesh& out) {
   out.Clear();
   const int columns = in.columns, rows = in.rows;
   const int stride = columns + 1;
-  const auto cornerCount = static_cast<std::size_t>(stride) * static_cast<std::size_t>(rows + 1);
-  if (columns < 4 || rows < 4 || columns % 2 != 0 || rows % 2 != 0 || !in.heights || !in.normals ||
-      in.heights->size() != cornerCount || in.normals->size() != cornerCount || !in.frameForHeight || in.frames.empty()) {
+  const auto cornerCount = CornerCount(in);
+  if (columns < 4 || rows < 4 || columns % 2 != 0 || rows % 2 != 0 || !Complete(in) || !in.frameForHeight) {
     return false;
   }
   const std::vector<float>& h = *in.heights;
