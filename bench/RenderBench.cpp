@@ -26,6 +26,7 @@
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Environment.h"
+#include "engine/render/FramePlan.h"
 #include "engine/render/GlRendererFactory.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
@@ -91,6 +92,8 @@ class Course {
   ~Course() { world_.reset(); }
   bool ok() const { return world_ != nullptr; }
   Renderer& renderer() { return *renderer_; }
+  // The last thing put on the course (a goal ring: under the batch when there is one).
+  SceneObject& last() { return *last_; }
   void Frame() {
     renderer_->RenderFrame(*world_);
     glFinish();
@@ -106,6 +109,7 @@ class Course {
     o->AddComponent<MeshHolder>()->mesh = mesh;
     o->AddComponent<MeshRenderer>()->SetSharedMaterial(material);
     if (scenery_) o->SetParent(scenery_);
+    last_ = o;
     return o;
   }
 
@@ -175,6 +179,7 @@ class Course {
   std::unique_ptr<Renderer> renderer_;
   std::unique_ptr<World> world_;
   SceneObject* scenery_ = nullptr;
+  SceneObject* last_ = nullptr;
 };
 
 Window& SharedWindow() {
@@ -208,6 +213,36 @@ void RenderCourse(benchmark::State& state, bool batched) {
 }
 void BM_RenderCourse(benchmark::State& state) { RenderCourse(state, false); }
 void BM_RenderCourseBatched(benchmark::State& state) { RenderCourse(state, true); }
+// What deciding a frame costs with the course's scenery under a batch (no drawing): standing
+// still, the batch looks at none of it; with one ring nudged every frame it looks through all of
+// it, as it did every frame before it kept track of changes.
+void BM_PlanBatchedCourse(benchmark::State& state) {
+  Window& window = SharedWindow();
+  if (!window.ok()) {
+    state.SkipWithError("no OpenGL context");
+    return;
+  }
+  Course course(window, static_cast<int>(state.range(0)), true);
+  if (!course.ok()) {
+    state.SkipWithError("no renderer");
+    return;
+  }
+  const bool nudged = state.range(1) != 0;
+  FramePlan plan;
+  const QualityLevel level = course.renderer().quality();
+  Transform& ring = course.last().transform();
+  const Vec3 at = ring.position();
+  std::uint64_t frame = 0;
+  const auto build = [&] { plan.Build(course.renderer().registry(), nullptr, 0.0, Vec2(1280, 720), level); };
+  for (int i = 0; i < 40; ++i) build();  // settled
+  for (auto _ : state) {
+    if (nudged) ring.SetPosition(at + Vec3(0.0f, (++frame % 2) ? 0.5f : 0.0f, 0.0f));
+    build();
+  }
+  state.SetLabel(nudged ? "one ring nudged each frame" : "still");
+}
+BENCHMARK(BM_PlanBatchedCourse)->Args({1000, 0})->Args({1000, 1})->Args({4000, 0})->Args({4000, 1})->Unit(benchmark::kMicrosecond);
+
 BENCHMARK(BM_RenderCourse)
     ->ArgsProduct({{100, 400, 1000}, {0, 1, 2, 3, 4}})
     ->Unit(benchmark::kMillisecond)
