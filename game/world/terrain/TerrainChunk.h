@@ -47,7 +47,7 @@ class TerrainChunk : public engine::Behaviour {
   std::vector<engine::TemplateRef> TreePrefabs;
   std::vector<engine::TemplateRef> BuildingPrefabs;
   // World units from the eye beyond which the tile is drawn with a stand-in of a quarter of its
-  // cells (TileStandIns.h); 0 never.
+  // cells (TileStandIns.h); 0 or less: never.
   float DistantFrom = 0.0f;
 
   // State.
