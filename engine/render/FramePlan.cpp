@@ -107,21 +107,22 @@ void FramePlan::Build(const RenderRegistry& registry, const PoseSource* poses, d
     }
   }
   // Renderers a batch draws are out of this list while it does.
+  const auto drawable = [](const std::shared_ptr<Mesh>& m) { return m && !m->indices.empty() && !m->positions.empty(); };
   for (const MeshRenderer* renderer : registry.meshRenderers()) {
-    const std::shared_ptr<Mesh>& mesh = renderer->meshAsset();
-    if (!mesh || mesh->indices.empty() || mesh->positions.empty()) continue;
+    // The holder once: finding a component is a walk through the object's list.
+    const MeshHolder* holder = renderer->holder();
+    if (!holder || !drawable(holder->mesh)) continue;
+    const std::shared_ptr<Mesh>& mesh = holder->mesh;
     if (mesh->bounds().empty) mesh->RecalculateBounds();
     const Material* material = renderer->drawnMaterial();
     if (!material) material = &PlainMaterial();
     Instance instance{renderer, mesh, material, DrawMatrix(renderer->object(), poses, physicsAlpha), {}};
     instance.bounds = TransformBounds(mesh->bounds(), instance.model);
-    const MeshHolder* holder = renderer->holder();
-    const auto drawable = [](const std::shared_ptr<Mesh>& m) { return m && !m->indices.empty() && !m->positions.empty(); };
-    if (holder && drawable(holder->drawnMesh)) {
+    if (drawable(holder->drawnMesh)) {
       instance.mesh = holder->drawnMesh;
       if (holder->drawnMaterial) instance.material = holder->drawnMaterial.get();
     }
-    if (holder && holder->distantFrom > 0.0f && drawable(holder->distantMesh)) {
+    if (holder->distantFrom > 0.0f && drawable(holder->distantMesh)) {
       instance.distantMesh = &holder->distantMesh;
       instance.distantMaterial = material;
       instance.distantFrom = holder->distantFrom;
