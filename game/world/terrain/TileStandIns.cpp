@@ -136,11 +136,11 @@ bool BuildDistantTile(const StandInInput& in, Mesh& out) {
       // A fan from a corner neither of whose sides was split (with at least two cells a side
       // there always is one); c01 first, so an inner cell is cut along the same diagonal as the
       // quads.
-      const std::array<bool, 4> free{!nearSide && !leftSide, !nearSide && !rightSide, !rightSide && !farSide,
-                                     !farSide && !leftSide};
+      const std::array<bool, 4> unsplit{!nearSide && !leftSide, !nearSide && !rightSide, !rightSide && !farSide,
+                                      !farSide && !leftSide};
       std::size_t apex = cornerAt[3];
       for (const std::size_t c : {std::size_t{3}, std::size_t{1}, std::size_t{0}, std::size_t{2}}) {
-        if (free[c]) {
+        if (unsplit[c]) {
           apex = cornerAt[c];
           break;
         }
