@@ -51,6 +51,9 @@ constexpr float kDropHeight = 100.0f;
 constexpr float kRockHeight = 150.0f;
 constexpr float kSnowHeight = 500.0f;
 
+// A quad's height on the x100 scale, from which its atlas frame and its objects are chosen.
+float QuadHeight(float h00, float h10, float h01, float h11) { return (h00 + h10 + h01 + h11) * 0.25f * 100.0f; }
+
 template <class T>
 T* GetOrAdd(SceneObject& object) {
   if (T* existing = object.GetComponent<T>()) return existing;
@@ -220,7 +223,7 @@ float TerrainChunk::DrawFloorTile(int /*spriteNo*/, int x, int z, Geometry& geom
 
 float TerrainChunk::AppendQuad(int x, int z, float h00, float h10, float h01, float h11,
                                Geometry& geometry) const {
-  const float q = (h00 + h10 + h01 + h11) * 0.25f * 100.0f;
+  const float q = QuadHeight(h00, h10, h01, h11);
   const int frame = GetSpriteNoForHeight(q);
   const float fx = static_cast<float>(x), fz = static_cast<float>(z);
   geometry.verts.insert(geometry.verts.end(), {Vec3(fx, h00, fz), Vec3(fx + 1.0f, h10, fz),
@@ -289,9 +292,7 @@ void TerrainChunk::PlanPlacements() {
   const TileCorners& c = corners_;
   for (int z = 0; z < c.rows; ++z) {
     for (int x = 0; x < c.columns; ++x) {
-      // The quad's own height, worked out exactly as AppendQuad does.
-      const float q = (c.H00(x, z) + c.H10(x, z) + c.H01(x, z) + c.H11(x, z)) * 0.25f * 100.0f;
-      PlanCell(x, z, q);
+      PlanCell(x, z, QuadHeight(c.H00(x, z), c.H10(x, z), c.H01(x, z), c.H11(x, z)));
     }
   }
 }
@@ -357,10 +358,7 @@ void TerrainChunk::BuildStandIns(const TileCorners& corners, const std::vector<V
   std::vector<float> heights;
   heights.reserve(static_cast<std::size_t>((columns + 1) * (rows + 1)));
   for (int cz = 0; cz <= rows; ++cz) {
-    const int zi = cz < rows ? corners.nearZ[static_cast<std::size_t>(cz)] : corners.farZ.back();
-    for (int cx = 0; cx <= columns; ++cx) {
-      heights.push_back(corners.At(cx < columns ? corners.nearX[static_cast<std::size_t>(cx)] : corners.farX.back(), zi));
-    }
+    for (int cx = 0; cx <= columns; ++cx) heights.push_back(corners.Corner(cx, cz));
   }
   StandInInput in;
   in.columns = columns;
@@ -375,9 +373,8 @@ void TerrainChunk::BuildStandIns(const TileCorners& corners, const std::vector<V
     quadFrames.reserve(static_cast<std::size_t>(columns * rows));
     for (int z = 0; z < rows; ++z) {
       for (int x = 0; x < columns; ++x) {
-        // The quad's own height, worked out exactly as AppendQuad does.
-        const float q = (corners.H00(x, z) + corners.H10(x, z) + corners.H01(x, z) + corners.H11(x, z)) * 0.25f * 100.0f;
-        quadFrames.push_back(GetSpriteNoForHeight(q));
+        quadFrames.push_back(
+            GetSpriteNoForHeight(QuadHeight(corners.H00(x, z), corners.H10(x, z), corners.H01(x, z), corners.H11(x, z))));
       }
     }
     auto near = std::make_shared<Mesh>();
@@ -413,9 +410,7 @@ std::vector<Vec3> TerrainChunk::SmoothNormals(const TileCorners& corners, float 
     for (int cx = -1; cx <= columns + 1; ++cx) {
       const bool inside = cx >= 0 && cz >= 0 && cx <= columns && cz <= rows && corners.Seamless();
       if (inside) {
-        const int xi = cx < columns ? corners.nearX[static_cast<std::size_t>(cx)] : corners.farX.back();
-        const int zi = cz < rows ? corners.nearZ[static_cast<std::size_t>(cz)] : corners.farZ.back();
-        at(cx, cz) = corners.At(xi, zi);
+        at(cx, cz) = corners.Corner(cx, cz);
       } else {
         at(cx, cz) = HeightAtNoiseCoordinates(*noise, NoiseCoordinate((baseX + static_cast<float>(cx)) / Width),
                                               NoiseCoordinate((baseZ + static_cast<float>(cz)) / Height));

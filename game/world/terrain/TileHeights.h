@@ -41,6 +41,12 @@ struct TileCorners {
   // Whether every quad's far edge is the next quad's near edge on both axes: the tile is then one
   // seamless grid of (columns + 1) x (rows + 1) corners.
   bool Seamless() const;
+  // Corner (cx, cz) of that grid, 0 <= cx <= columns and 0 <= cz <= rows (for a seamless tile).
+  float Corner(int cx, int cz) const {
+    const int xi = cx < columns ? nearX[static_cast<std::size_t>(cx)] : farX.back();
+    const int zi = cz < rows ? nearZ[static_cast<std::size_t>(cz)] : farZ.back();
+    return At(xi, zi);
+  }
 };
 
 // Quad x of a tile whose origin, divided by the streamer's scale, is (baseX, baseZ) samples at

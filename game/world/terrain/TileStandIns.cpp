@@ -29,6 +29,39 @@ bool Complete(const StandInInput& in) {
          in.normals->size() == corners && !in.frames.empty();
 }
 
+// A frame chosen for a quad or cell, as an index into the input's frames (the first when out of
+// range).
+std::size_t FrameIndex(const StandInInput& in, int chosen) {
+  return chosen >= 0 && static_cast<std::size_t>(chosen) < in.frames.size() ? static_cast<std::size_t>(chosen) : 0;
+}
+
+// The stand-ins' vertices: one per tile corner and frame, made the first time a quad or cell of
+// that frame asks for the corner.
+class SharedCorners {
+ public:
+  SharedCorners(const StandInInput& in, Mesh& out)
+      : in_(in), out_(out), vertexOf_(CornerCount(in) * in.frames.size(), -1) {}
+
+  // `uv` is used only when the vertex is made: every user of a corner and frame gives the same.
+  std::uint32_t At(int cx, int cz, std::size_t frame, Vec2 uv) {
+    const auto corner = static_cast<std::size_t>(cz * (in_.columns + 1) + cx);
+    std::int32_t& slot = vertexOf_[corner * in_.frames.size() + frame];
+    if (slot < 0) {
+      slot = static_cast<std::int32_t>(out_.positions.size());
+      out_.positions.emplace_back(static_cast<float>(cx), (*in_.heights)[corner], static_cast<float>(cz));
+      out_.normals.push_back((*in_.normals)[corner]);
+      out_.uvs.push_back(uv);
+      out_.colours.push_back(Colour32{255, 255, 255, 255});
+    }
+    return static_cast<std::uint32_t>(slot);
+  }
+
+ private:
+  const StandInInput& in_;
+  Mesh& out_;
+  std::vector<std::int32_t> vertexOf_;
+};
+
 }  // namespace
 
 bool BuildGridTile(const StandInInput& in, const std::vector<int>& quadFrames, Mesh& out) {
@@ -36,29 +69,14 @@ bool BuildGridTile(const StandInInput& in, const std::vector<int>& quadFrames, M
   if (!Complete(in) || quadFrames.size() != static_cast<std::size_t>(in.columns) * static_cast<std::size_t>(in.rows)) {
     return false;
   }
-  const int stride = in.columns + 1;
-  const auto frameCount = in.frames.size();
-  std::vector<std::int32_t> vertexOf(CornerCount(in) * frameCount, -1);
-  const auto vertex = [&](int cx, int cz, std::size_t frame) -> std::uint32_t {
-    const auto corner = static_cast<std::size_t>(cz * stride + cx);
-    std::int32_t& slot = vertexOf[corner * frameCount + frame];
-    if (slot < 0) {
-      slot = static_cast<std::int32_t>(out.positions.size());
-      out.positions.emplace_back(static_cast<float>(cx), (*in.heights)[corner], static_cast<float>(cz));
-      out.normals.push_back((*in.normals)[corner]);
-      out.uvs.emplace_back(in.frames[frame].uL, in.frames[frame].vB);
-      out.colours.push_back(Colour32{255, 255, 255, 255});
-    }
-    return static_cast<std::uint32_t>(slot);
-  };
+  SharedCorners corners(in, out);
   out.indices.reserve(quadFrames.size() * 6);
   for (int z = 0; z < in.rows; ++z) {
     for (int x = 0; x < in.columns; ++x) {
-      const int chosen = quadFrames[static_cast<std::size_t>(z * in.columns + x)];
-      const std::size_t frame =
-          chosen >= 0 && static_cast<std::size_t>(chosen) < frameCount ? static_cast<std::size_t>(chosen) : 0;
-      const std::uint32_t c00 = vertex(x, z, frame), c10 = vertex(x + 1, z, frame), c01 = vertex(x, z + 1, frame),
-                          c11 = vertex(x + 1, z + 1, frame);
+      const std::size_t frame = FrameIndex(in, quadFrames[static_cast<std::size_t>(z * in.columns + x)]);
+      const Vec2 origin(in.frames[frame].uL, in.frames[frame].vB);
+      const std::uint32_t c00 = corners.At(x, z, frame, origin), c10 = corners.At(x + 1, z, frame, origin),
+                          c01 = corners.At(x, z + 1, frame, origin), c11 = corners.At(x + 1, z + 1, frame, origin);
       // The tile's own triangles: c00 c01 c10, then c10 c01 c11.
       out.indices.insert(out.indices.end(), {c00, c01, c10, c10, c01, c11});
     }
@@ -71,32 +89,20 @@ bool BuildDistantTile(const StandInInput& in, Mesh& out) {
   out.Clear();
   const int columns = in.columns, rows = in.rows;
   const int stride = columns + 1;
-  const auto cornerCount = CornerCount(in);
   if (columns < 4 || rows < 4 || columns % 2 != 0 || rows % 2 != 0 || !Complete(in) || !in.frameForHeight) {
     return false;
   }
   const std::vector<float>& h = *in.heights;
   const auto at = [&](int cx, int cz) { return static_cast<std::size_t>(cz * stride + cx); };
-  const auto frameCount = in.frames.size();
-
-  // One vertex per corner and frame, made when a cell first needs it.
-  std::vector<std::int32_t> vertexOf(cornerCount * frameCount, -1);
-  const auto vertex = [&](Corner c, std::size_t frame) -> std::uint32_t {
-    std::int32_t& slot = vertexOf[at(c.x, c.z) * frameCount + frame];
-    if (slot < 0) {
-      slot = static_cast<std::int32_t>(out.positions.size());
-      const FrameRect& r = in.frames[frame];
-      // Cell corners alternate between the frame's two sides; edge midpoints lie halfway.
-      const auto side = [](int corner, float low, float high) {
-        if (corner % 2 != 0) return (low + high) * 0.5f;
-        return (corner / 2) % 2 == 0 ? low : high;
-      };
-      out.positions.emplace_back(static_cast<float>(c.x), h[at(c.x, c.z)], static_cast<float>(c.z));
-      out.normals.push_back((*in.normals)[at(c.x, c.z)]);
-      out.uvs.emplace_back(side(c.x, r.uL, r.uR), side(c.z, r.vB, r.vT));
-      out.colours.push_back(Colour32{255, 255, 255, 255});
-    }
-    return static_cast<std::uint32_t>(slot);
+  SharedCorners corners(in, out);
+  const auto vertex = [&](Corner c, std::size_t frame) {
+    const FrameRect& r = in.frames[frame];
+    // Cell corners alternate between the frame's two sides; edge midpoints lie halfway.
+    const auto side = [](int corner, float low, float high) {
+      if (corner % 2 != 0) return (low + high) * 0.5f;
+      return (corner / 2) % 2 == 0 ? low : high;
+    };
+    return corners.At(c.x, c.z, frame, Vec2(side(c.x, r.uL, r.uR), side(c.z, r.vB, r.vT)));
   };
 
   std::array<Corner, 8> ring{};
@@ -112,9 +118,7 @@ bool BuildDistantTile(const StandInInput& in, Mesh& out) {
         }
       }
       q *= 100.0f / 16.0f;
-      const int chosen = in.frameForHeight(q);
-      const std::size_t frame =
-          chosen >= 0 && static_cast<std::size_t>(chosen) < frameCount ? static_cast<std::size_t>(chosen) : 0;
+      const std::size_t frame = FrameIndex(in, in.frameForHeight(q));
 
       // The cell's outline, with the midpoint of every side that lies on the tile's edge.
       const bool nearSide = z0 == 0, rightSide = x1 == columns, farSide = z1 == rows, leftSide = x0 == 0;
