@@ -108,7 +108,6 @@ void GlRenderer::SetPassUniforms(const CameraPass& pass) {
     positions[static_cast<std::size_t>(i)] = Vec4(p.position, 1.0f / p.range);
     colours[static_cast<std::size_t>(i)] = p.colour;
   }
-  // The plain build last: it is the one in use when the pass starts drawing.
   for (const SceneProgram* build : {&sceneCells_, &scene_}) {
     const SceneUniforms& u = build->uniforms;
     glUseProgram(build->program.id());
